@@ -1,0 +1,154 @@
+#include "console/console.h"
+
+#include <cstdio>
+#include <string>
+
+#include "console/cp437.h"
+#include "console/line_editor.h"
+#include "console/number_reader.h"
+#include "console/run_end.h"
+
+namespace {
+constexpr std::string_view kIllegalCall = "Appel de fonction interdit";
+constexpr std::string_view kRetry = "Recommencer depuis le début";
+constexpr std::string_view kOverflow = "Dépassement de capacité";
+constexpr std::string_view kTypeMismatch = "Types incompatibles";
+constexpr std::string_view kInputPastEnd = "Entrée hors des limites du fichier";
+constexpr std::string_view kBreak = "*Rupture*";
+constexpr std::string_view kPressAKey = "Appuyez sur une touche pour retourner au système";
+}  // namespace
+
+void Console::writeUtf8(std::string_view utf8) { screen_.writeText(cp437::fromUtf8(utf8)); }
+
+void Console::setColor(int color, std::source_location where) {
+  if (!screen_.setColor(color)) fatalError(kIllegalCall, where);
+}
+
+void Console::locate(int row, int column, std::source_location where) {
+  if (!screen_.locate(row, column)) fatalError(kIllegalCall, where);
+}
+
+void Console::printText(std::string_view utf8, PrintSeparator separator) {
+  screen_.printText(cp437::fromUtf8(utf8), separator);
+}
+
+void Console::printNumber(float value, PrintSeparator separator) {
+  screen_.printNumber(value, separator);
+}
+
+// Segment: a digest of the calling source file; offset: the line of the call.
+std::string Console::callSiteAddress(const std::source_location& where) {
+  std::string_view file = where.file_name();
+  if (auto slash = file.rfind('/'); slash != std::string_view::npos) file.remove_prefix(slash + 1);
+  unsigned segment = 0;
+  for (char c : file) segment = (segment * 31 + static_cast<unsigned char>(c)) & 0xFFFF;
+  char text[16];
+  std::snprintf(text, sizeof text, "%04X:%04X", segment, where.line() & 0xFFFF);
+  return text;
+}
+
+std::optional<Key> Console::nextKey() {
+  if (!putBack_.empty()) {
+    Key k = putBack_.front();
+    putBack_.pop_front();
+    return k;
+  }
+  return backend_.waitKey();
+}
+
+std::optional<Key> Console::nextReadyKey() {
+  if (!putBack_.empty()) {
+    Key k = putBack_.front();
+    putBack_.pop_front();
+    return k;
+  }
+  return backend_.readyKey();
+}
+
+float Console::inputNumber(std::string_view promptUtf8, bool questionMark,
+                           std::source_location where) {
+  const std::string prompt = cp437::fromUtf8(promptUtf8);
+  for (;;) {
+    screen_.writeText(prompt);
+    if (questionMark) screen_.writeText("? ");
+    LineEditor editor(screen_);
+    for (;;) {
+      screen_.setCursorShape(editor.cursorShape());
+      backend_.present(screen_);
+      std::optional<Key> key = nextKey();
+      screen_.setCursorShape(CursorShape::Hidden);
+      if (!key) {
+        editor.moveToLineEnd();
+        fatalError(kInputPastEnd, where);
+      }
+      if (LineEditor::isTypingKey(*key)) {
+        // Printable keys already waiting are typed as one group.
+        std::string group(1, static_cast<char>(LineEditor::typedChar(*key)));
+        while (group.size() < static_cast<std::size_t>(kTypingGroup)) {
+          std::optional<Key> more = nextReadyKey();
+          if (!more) break;
+          if (!LineEditor::isTypingKey(*more)) {
+            putBack_.push_front(*more);
+            break;
+          }
+          group += static_cast<char>(LineEditor::typedChar(*more));
+        }
+        editor.type(group);
+        continue;
+      }
+      const EditResult result = editor.handle(*key);
+      if (result == EditResult::Break) breakKey(editor);
+      if (result == EditResult::Enter) break;
+    }
+    screen_.newLine();
+    const NumberReading reading = readNumber(editor.line().text);
+    if (reading.accepted) return reading.value;
+    screen_.newLine();
+    if (reading.message != ReadMessage::None) {
+      writeUtf8(reading.message == ReadMessage::Overflow ? kOverflow : kTypeMismatch);
+      screen_.newLine();
+    }
+    writeUtf8(kRetry);
+    screen_.newLine();
+  }
+}
+
+void Console::breakKey(LineEditor& editor) {
+  putBack_.clear();
+  backend_.discardTypeAhead();
+  editor.moveToLineEnd();
+  writeUtf8(kBreak);
+  abortProgram();
+}
+
+void Console::endProgram() {
+  backend_.present(screen_);
+  throw RunEnded{};
+}
+
+void Console::fatalError(std::string_view messageUtf8, std::source_location where) {
+  screen_.newLine();
+  writeUtf8(messageUtf8);
+  writeUtf8(" dans ");
+  writeUtf8("module ");
+  writeUtf8(kModuleName);
+  writeUtf8(" à l'adresse ");
+  writeUtf8(callSiteAddress(where));
+  screen_.newLine();
+  abortProgram();
+}
+
+void Console::abortProgram() {
+  if (backend_.interactive()) {
+    screen_.newLine();
+    writeUtf8(kPressAKey);
+    backend_.present(screen_);
+    backend_.pause();
+    putBack_.clear();
+    backend_.discardTypeAhead();
+    backend_.waitKey();
+    screen_.newLine();
+  }
+  backend_.present(screen_);
+  throw RunEnded{};
+}

@@ -1,0 +1,49 @@
+// The console the creation logic draws on and reads from: the screen model
+// with its range checks, the question that reads one number per typed line,
+// and the ends of the run. Program texts are given in UTF-8 and shown as
+// code-page characters, one per cell.
+#pragma once
+
+#include <deque>
+#include <source_location>
+#include <string_view>
+
+#include "console/backend.h"
+#include "console/screen.h"
+
+class Console {
+ public:
+  explicit Console(Backend& backend) : backend_(backend) {}
+
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
+
+  void clearScreen() { screen_.clearScreen(); }
+  void setColor(int color, std::source_location where = std::source_location::current());
+  void locate(int row, int column, std::source_location where = std::source_location::current());
+  void printText(std::string_view utf8, PrintSeparator separator);
+  void printNumber(float value, PrintSeparator separator);
+
+  // Asks until a line holds an acceptable number and returns it.
+  float inputNumber(std::string_view promptUtf8, bool questionMark,
+                    std::source_location where = std::source_location::current());
+
+  [[noreturn]] void endProgram();
+  [[noreturn]] void fatalError(std::string_view messageUtf8,
+                               std::source_location where = std::source_location::current());
+  [[noreturn]] void abortProgram();
+
+  // The module name and call-site address a fatal report shows.
+  static constexpr std::string_view kModuleName = "CREATION";
+  static std::string callSiteAddress(const std::source_location& where);
+
+ private:
+  std::optional<Key> nextKey();
+  std::optional<Key> nextReadyKey();
+  void writeUtf8(std::string_view utf8);
+  [[noreturn]] void breakKey(class LineEditor& editor);
+
+  Backend& backend_;
+  Screen screen_;
+  std::deque<Key> putBack_;
+};

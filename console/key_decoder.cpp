@@ -1,0 +1,491 @@
+// The key decoder: terminal bytes to line-editor keys.
+//
+// Bytes and sequences understood (ESC is the byte 27; "m" is the xterm
+// modifier parameter, 1 + Shift 1 + Alt 2 + Ctrl 4, default 1):
+//
+//   32-126                 Char with that code
+//   127, 8                 Char 8 (Backspace)
+//   1-31 but 27            Char with that code (the editor gives the meaning)
+//   0                      CtrlTwo
+//   UTF-8 character        its code page glyph: Char for 128-255, Typed for a
+//                          glyph of a control code (1-31, 127); no glyph, or
+//                          invalid UTF-8: nothing
+//   ESC, then nothing      Esc (Char 27), once the deadline has come
+//   ESC c                  Alt c, for c printable, 127 (Alt 8) or a UTF-8
+//                          character (Alt with its code)
+//   ESC and a control byte Esc, then the byte read afresh: a typed-ahead Esc
+//                          must not swallow the Enter or Ctrl+C after it
+//   ESC ESC c              Esc, then ESC c read afresh
+//   ESC ESC [ ... / O ...  the sequence with Alt added
+//   ESC [ and ESC O, then nothing, or ESC P ] X ^ _, then nothing:
+//                          Alt with [, O, P, ], X, ^ or _
+//
+//   ESC [ A B C D  (;m)    Up Down Right Left; with Ctrl: CtrlRight CtrlLeft
+//   ESC [ H F      (;m)    Home End; with Ctrl: CtrlHome CtrlEnd
+//   ESC [ n ~      (;m)    1 7 Home, 4 8 End, 2 Insert, 3 Delete, 5 PageUp,
+//                          6 PageDown (Ctrl: CtrlHome ... CtrlPageDown),
+//                          11-15 F1-F5, 17-21 F6-F10, 23 24 F11 F12,
+//                          25 26 28 29 31-34 Shift+F3 to Shift+F10 (VT F13-F20)
+//   ESC [ n ^ $ @          rxvt: as ~ with Ctrl, Shift, Ctrl+Shift
+//   ESC [ 1;m P Q R S      F1-F4 with modifiers (a bare ESC [ P..S too)
+//   ESC [ [ A-E            Linux console F1-F5
+//   ESC [ Z                ShiftTab
+//   ESC [ c;m u            the character c with modifiers: Ctrl+Enter is
+//   ESC [ 27;m;c ~         CtrlEnter, Ctrl+letter its control code, Alt+c Alt
+//   ESC [ 200~ 201~        bracketed paste marks: Other, the text between is
+//                          read as typed
+//   ESC O A B C D H F      as ESC [ (modifier as ESC O m P or ESC O 1;m P)
+//   ESC O P Q R S          F1-F4
+//   ESC O a b c d          rxvt Ctrl+Up Ctrl+Down CtrlRight CtrlLeft
+//   ESC O M, j-y, X        keypad in application mode: Enter, * + , - . /
+//                          0-9, =
+//
+// Any key with a modifier the key table has no row for (Alt+Up, Shift+Left,
+// Ctrl+Insert ...) is Other; so is every other complete CSI or SS3 sequence,
+// swallowed up to its final byte. A function key with any modifier is
+// ModifiedFunction with the key's number.
+//
+// Swallowed without a key, being the terminal's replies rather than keys:
+//   ESC [ < = > ? ...      private-marker sequences (device attributes, modes)
+//   ESC [ r;c R, r != 1    cursor position reports (row 1 cannot be told from
+//                          a modified F3 and reads as one)
+//   ESC ] P X ^ _ ... BEL or ESC \   OSC, DCS, SOS, PM, APC strings
+//
+// A byte that cannot belong to the sequence under way (a control byte inside
+// a CSI, a bad UTF-8 continuation) drops the unfinished part and is read
+// afresh. An unfinished sequence settles once its deadline has come: as
+// listed above for its first byte or two, dropped when it holds more.
+#include "console/key_decoder.h"
+
+#include <array>
+
+#include "console/cp437.h"
+
+namespace {
+
+constexpr std::uint8_t kEsc = 27;
+constexpr int kShift = 1;
+constexpr int kAlt = 2;
+constexpr int kCtrl = 4;
+
+constexpr bool isFinal(unsigned char b) { return b >= 0x40 && b <= 0x7E; }
+constexpr bool isParam(unsigned char b) { return b >= 0x20 && b <= 0x3F; }
+
+Key other() { return Key::of(KeyCode::Other); }
+
+// The numbers of a sequence's parameter bytes: "1;5" gives 1 and 5, an
+// empty parameter counts as 0, sub-parameters after ':' are skipped.
+struct Params {
+  std::array<int, 4> n{};
+  std::size_t count = 0;
+  bool reply = false;  // starts with a private marker: a terminal's reply
+  bool odd = false;    // intermediate bytes or markers out of place
+};
+
+Params parse(std::string_view bytes) {
+  Params p;
+  if (bytes.empty()) return p;
+  if (bytes.front() >= '<' && bytes.front() <= '?') {
+    p.reply = true;
+    return p;
+  }
+  p.count = 1;
+  bool sub = false;
+  for (char c : bytes) {
+    if (c >= '0' && c <= '9') {
+      if (!sub && p.count <= p.n.size()) {
+        int& v = p.n[p.count - 1];
+        if (v < 100000) v = v * 10 + (c - '0');
+      }
+    } else if (c == ';') {
+      ++p.count;
+      sub = false;
+    } else if (c == ':') {
+      sub = true;
+    } else {
+      p.odd = true;
+    }
+  }
+  return p;
+}
+
+// The modifier bits of the parameter at `index`, 0 when it is absent.
+int modifiers(const Params& p, std::size_t index) {
+  if (index >= p.count || index >= p.n.size() || p.n[index] <= 1) return 0;
+  return p.n[index] - 1;
+}
+
+// A cursor or paging key: plain, or Ctrl where the key table has a Ctrl row.
+Key navigation(KeyCode plain, int mods) {
+  if (mods == 0) return Key::of(plain);
+  if (mods == kCtrl) {
+    switch (plain) {
+      case KeyCode::Left: return Key::of(KeyCode::CtrlLeft);
+      case KeyCode::Right: return Key::of(KeyCode::CtrlRight);
+      case KeyCode::Home: return Key::of(KeyCode::CtrlHome);
+      case KeyCode::End: return Key::of(KeyCode::CtrlEnd);
+      case KeyCode::PageUp: return Key::of(KeyCode::CtrlPageUp);
+      case KeyCode::PageDown: return Key::of(KeyCode::CtrlPageDown);
+      default: break;
+    }
+  }
+  return other();
+}
+
+Key function(int number, int mods) {
+  return Key::of(mods == 0 ? KeyCode::Function : KeyCode::ModifiedFunction,
+                 static_cast<std::uint8_t>(number));
+}
+
+// A character sent with its modifiers spelled out (ESC [ c;m u and
+// ESC [ 27;m;c ~), which is how terminals tell Ctrl+Enter from Enter.
+Key modifiedChar(int c, int mods) {
+  if ((mods & ~(kShift | kAlt | kCtrl)) != 0) return other();
+  const bool ctrl = (mods & kCtrl) != 0;
+  const bool alt = (mods & kAlt) != 0;
+  if (ctrl && c == 13) return Key::of(KeyCode::CtrlEnter);
+  if (ctrl) {
+    if (alt) return other();
+    if (c == '2' || c == ' ' || c == '@') return Key::of(KeyCode::CtrlTwo);
+    if ((c > '@' && c <= '_') || (c >= 'a' && c <= 'z')) {
+      return Key::ch(static_cast<std::uint8_t>(c & 0x1F));
+    }
+    return other();
+  }
+  if (c == 127) c = 8;
+  if (c < 1 || c > 126) return other();
+  const auto code = static_cast<std::uint8_t>(c);
+  return alt ? Key::of(KeyCode::Alt, code) : Key::ch(code);
+}
+
+// ESC [ n ~: editing keys and function keys by number.
+Key tildeKey(int number, int mods) {
+  switch (number) {
+    case 1: case 7: return navigation(KeyCode::Home, mods);
+    case 4: case 8: return navigation(KeyCode::End, mods);
+    case 2: return navigation(KeyCode::Insert, mods);
+    case 3: return navigation(KeyCode::Delete, mods);
+    case 5: return navigation(KeyCode::PageUp, mods);
+    case 6: return navigation(KeyCode::PageDown, mods);
+    default: break;
+  }
+  struct Row {
+    int number;
+    int fkey;
+    bool shifted;
+  };
+  static constexpr Row kFunctions[] = {
+      {11, 1, false},  {12, 2, false},  {13, 3, false},  {14, 4, false},
+      {15, 5, false},  {17, 6, false},  {18, 7, false},  {19, 8, false},
+      {20, 9, false},  {21, 10, false}, {23, 11, false}, {24, 12, false},
+      {25, 3, true},   {26, 4, true},   {28, 5, true},   {29, 6, true},
+      {31, 7, true},   {32, 8, true},   {33, 9, true},   {34, 10, true},
+  };
+  for (const Row& r : kFunctions) {
+    if (r.number == number) return function(r.fkey, mods | (r.shifted ? kShift : 0));
+  }
+  return other();  // 200 and 201, the paste marks, among others
+}
+
+// A complete ESC [ sequence; nullopt for a terminal's reply.
+std::optional<Key> csiKey(std::string_view bytes, unsigned char final, int extra) {
+  const Params p = parse(bytes);
+  if (p.reply) return std::nullopt;
+  if (p.odd) return other();
+  const int mods = modifiers(p, 1) | extra;
+  switch (final) {
+    case 'A': return navigation(KeyCode::Up, mods);
+    case 'B': return navigation(KeyCode::Down, mods);
+    case 'C': return navigation(KeyCode::Right, mods);
+    case 'D': return navigation(KeyCode::Left, mods);
+    case 'H': return navigation(KeyCode::Home, mods);
+    case 'F': return navigation(KeyCode::End, mods);
+    case 'R':
+      // Modifier values stop at 16; anything else is a cursor position.
+      if (p.count >= 2 && (p.n[0] != 1 || p.n[1] > 16)) return std::nullopt;
+      return function(3, mods);
+    case 'P': case 'Q': case 'S': return function(final - 'P' + 1, mods);
+    case 'Z':
+      return (mods & ~kShift) == 0 ? Key::of(KeyCode::ShiftTab) : other();
+    case 'u': return modifiedChar(p.n[0], mods);
+    case '~': case '^': case '$': case '@': {
+      const int rxvt = final == '^' ? kCtrl : final == '$' ? kShift
+                     : final == '@' ? kCtrl | kShift : 0;
+      if (p.n[0] == 27 && p.count >= 3) return modifiedChar(p.n[2], mods | rxvt);
+      return tildeKey(p.n[0], mods | rxvt);
+    }
+    default: return other();
+  }
+}
+
+// A complete ESC O sequence.
+Key ss3Key(std::string_view bytes, unsigned char final, int extra) {
+  const Params p = parse(bytes);
+  if (p.reply || p.odd) return other();
+  const int mods = modifiers(p, p.count >= 2 ? 1 : 0) | extra;
+  switch (final) {
+    case 'A': return navigation(KeyCode::Up, mods);
+    case 'B': return navigation(KeyCode::Down, mods);
+    case 'C': return navigation(KeyCode::Right, mods);
+    case 'D': return navigation(KeyCode::Left, mods);
+    case 'H': return navigation(KeyCode::Home, mods);
+    case 'F': return navigation(KeyCode::End, mods);
+    case 'a': return navigation(KeyCode::Up, mods | kCtrl);
+    case 'b': return navigation(KeyCode::Down, mods | kCtrl);
+    case 'c': return navigation(KeyCode::Right, mods | kCtrl);
+    case 'd': return navigation(KeyCode::Left, mods | kCtrl);
+    case 'P': case 'Q': case 'R': case 'S': return function(final - 'P' + 1, mods);
+    default: break;
+  }
+  static constexpr std::string_view kKeypad = "*+,-./0123456789";  // j to y
+  if (mods != 0) return other();
+  if (final == 'M') return Key::ch(13);
+  if (final == 'X') return Key::ch('=');
+  if (final >= 'j' && final <= 'y') {
+    return Key::ch(static_cast<std::uint8_t>(kKeypad[final - 'j']));
+  }
+  return other();
+}
+
+bool startsString(unsigned char b) {
+  return b == 'P' || b == ']' || b == 'X' || b == '^' || b == '_';
+}
+
+}  // namespace
+
+void KeyDecoder::feed(std::string_view bytes, std::int64_t nowMs) {
+  // A late byte does not settle the sequence before it: the caller may have
+  // been slow to read what arrived in time, so only next() settles.
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    while (!consume(b)) {
+    }
+  }
+  if (!bytes.empty() && state_ != State::Ground) deadline_ = nowMs + kEscTimeoutMs;
+}
+
+std::optional<Key> KeyDecoder::next(std::int64_t nowMs) {
+  if (keys_.empty() && state_ != State::Ground && nowMs >= deadline_) settle();
+  if (keys_.empty()) return std::nullopt;
+  const Key k = keys_.front();
+  keys_.pop_front();
+  return k;
+}
+
+std::optional<std::int64_t> KeyDecoder::deadline() const {
+  if (state_ == State::Ground) return std::nullopt;
+  return deadline_;
+}
+
+bool KeyDecoder::hasPending() const {
+  return !keys_.empty() || state_ != State::Ground;
+}
+
+void KeyDecoder::clear() {
+  keys_.clear();
+  reset();
+}
+
+void KeyDecoder::reset() {
+  state_ = State::Ground;
+  alt_ = false;
+  introducer_ = 0;
+  params_.clear();
+  overlong_ = false;
+  stringBytes_ = 0;
+  codePoint_ = 0;
+  utf8Left_ = 0;
+}
+
+bool KeyDecoder::consume(unsigned char b) {
+  switch (state_) {
+    case State::Ground: return ground(b);
+    case State::Esc: return afterEsc(b);
+    case State::EscEsc:
+      if (b == '[' || b == 'O') {
+        reset();
+        alt_ = true;
+        introducer_ = b;
+        state_ = b == '[' ? State::Csi : State::Ss3;
+        return true;
+      }
+      // Not Alt with a sequence: the first 27 was a key of its own.
+      keys_.push_back(Key::ch(kEsc));
+      state_ = State::Esc;
+      return false;
+    case State::Csi:
+    case State::LinuxFn:
+    case State::Ss3: return sequence(b);
+    case State::String:
+    case State::StringEsc: return string(b);
+    case State::Utf8: return utf8(b);
+  }
+  return true;
+}
+
+bool KeyDecoder::ground(unsigned char b) {
+  if (b == kEsc) {
+    state_ = State::Esc;
+  } else if (b == 0) {
+    keys_.push_back(Key::of(KeyCode::CtrlTwo));
+  } else if (b == 127) {
+    keys_.push_back(Key::ch(8));
+  } else if (b < 0x80) {
+    keys_.push_back(Key::ch(b));
+  } else {
+    startUtf8(b);  // a stray byte is dropped
+  }
+  return true;
+}
+
+bool KeyDecoder::afterEsc(unsigned char b) {
+  reset();
+  introducer_ = b;
+  if (b == '[') {
+    state_ = State::Csi;
+  } else if (b == 'O') {
+    state_ = State::Ss3;
+  } else if (startsString(b)) {
+    state_ = State::String;
+  } else if (b == kEsc) {
+    state_ = State::EscEsc;
+  } else if (b < 0x20) {
+    keys_.push_back(Key::ch(kEsc));
+    return false;
+  } else if (b < 0x80) {
+    keys_.push_back(Key::of(KeyCode::Alt, static_cast<std::uint8_t>(b == 127 ? 8 : b)));
+  } else {
+    alt_ = true;
+    if (!startUtf8(b)) alt_ = false;
+  }
+  return true;
+}
+
+bool KeyDecoder::startUtf8(unsigned char lead) {
+  utf8Low_ = 0x80;
+  utf8High_ = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    codePoint_ = lead & 0x1F;
+    utf8Left_ = 1;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    codePoint_ = lead & 0x0F;
+    utf8Left_ = 2;
+    if (lead == 0xE0) utf8Low_ = 0xA0;   // no overlong forms
+    if (lead == 0xED) utf8High_ = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    codePoint_ = lead & 0x07;
+    utf8Left_ = 3;
+    if (lead == 0xF0) utf8Low_ = 0x90;
+    if (lead == 0xF4) utf8High_ = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return false;
+  }
+  state_ = State::Utf8;
+  return true;
+}
+
+bool KeyDecoder::utf8(unsigned char b) {
+  if (b < utf8Low_ || b > utf8High_) {
+    reset();
+    return false;
+  }
+  codePoint_ = (codePoint_ << 6) | (b & 0x3F);
+  utf8Low_ = 0x80;
+  utf8High_ = 0xBF;
+  if (--utf8Left_ > 0) return true;
+  if (const auto code = cp437::fromCodePoint(codePoint_)) {
+    // A glyph of a control code is text: it must not act as the control key.
+    keys_.push_back(alt_ ? Key::of(KeyCode::Alt, *code)
+                    : *code >= 128 ? Key::ch(*code)
+                                   : Key::typed(*code));
+  }
+  reset();
+  return true;
+}
+
+bool KeyDecoder::sequence(unsigned char b) {
+  const int extra = alt_ ? kAlt : 0;
+  if (state_ == State::LinuxFn) {
+    if (b < 0x20 || b > 0x7E) {
+      reset();
+      return false;
+    }
+    keys_.push_back(b >= 'A' && b <= 'E' ? function(b - 'A' + 1, extra) : other());
+    reset();
+    return true;
+  }
+  if (isParam(b)) {
+    if (params_.size() < kMaxParamBytes) {
+      params_ += static_cast<char>(b);
+    } else {
+      overlong_ = true;
+    }
+    return true;
+  }
+  if (!isFinal(b)) {
+    reset();
+    return false;
+  }
+  if (state_ == State::Csi && b == '[' && params_.empty() && !overlong_) {
+    state_ = State::LinuxFn;
+    return true;
+  }
+  if (overlong_) {
+    keys_.push_back(other());
+  } else if (state_ == State::Ss3) {
+    keys_.push_back(ss3Key(params_, b, extra));
+  } else if (const auto k = csiKey(params_, b, extra)) {
+    keys_.push_back(*k);
+  }
+  reset();
+  return true;
+}
+
+bool KeyDecoder::string(unsigned char b) {
+  if (state_ == State::StringEsc) {
+    if (b == '\\') {
+      reset();
+      return true;
+    }
+    // The string was cut short; this 27 starts whatever comes next.
+    reset();
+    state_ = State::Esc;
+    return false;
+  }
+  if (b == 7) {
+    reset();
+  } else if (b == kEsc) {
+    state_ = State::StringEsc;
+  } else if (stringBytes_ == kMaxStringBytes) {
+    reset();
+    return false;
+  } else {
+    ++stringBytes_;
+  }
+  return true;
+}
+
+void KeyDecoder::settle() {
+  switch (state_) {
+    case State::Esc:
+      keys_.push_back(Key::ch(kEsc));
+      break;
+    case State::EscEsc:
+      keys_.push_back(Key::ch(kEsc));
+      keys_.push_back(Key::ch(kEsc));
+      break;
+    case State::Csi:
+    case State::Ss3:
+      if (params_.empty() && !overlong_) {
+        if (alt_) keys_.push_back(Key::ch(kEsc));
+        keys_.push_back(Key::of(KeyCode::Alt, introducer_));
+      }
+      break;
+    case State::String:
+      if (stringBytes_ == 0) keys_.push_back(Key::of(KeyCode::Alt, introducer_));
+      break;
+    default:
+      break;  // the rest of an unfinished sequence is dropped
+  }
+  reset();
+}

@@ -1,0 +1,84 @@
+// The key decoder: turns the bytes a terminal in raw mode sends (xterm and
+// its kin, tmux, the Linux console, VT terminals) into the keys of the line
+// editor. It is a plain object with no I/O and no clock: the caller feeds it
+// what it read, with the time of the read in milliseconds on a monotonic
+// clock, and asks it for keys.
+//
+// A terminal sends a lone Esc as the byte 27, which is also the first byte of
+// every escape sequence; so a 27 at the end of a read waits kEscTimeoutMs for
+// more bytes before it counts as the Esc key. The same wait lets a sequence
+// split across two reads be put back together.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/keys.h"
+
+class KeyDecoder {
+ public:
+  // How long an unfinished sequence waits for its next byte.
+  static constexpr std::int64_t kEscTimeoutMs = 25;
+  // Parameter bytes kept of one CSI or SS3 sequence; longer ones are still
+  // swallowed up to their final byte, as an unknown key.
+  static constexpr std::size_t kMaxParamBytes = 32;
+  // Bytes swallowed of one terminal string (OSC, DCS, APC, PM, SOS) before it
+  // is given up, so that a lost terminator cannot eat the typing for good.
+  static constexpr std::size_t kMaxStringBytes = 4096;
+
+  // Bytes just read from the terminal, at time nowMs.
+  void feed(std::string_view bytes, std::int64_t nowMs);
+
+  // The next complete key, if any. An unfinished sequence whose deadline has
+  // come (nowMs >= deadline()) is settled first: see the table in the .cpp.
+  std::optional<Key> next(std::int64_t nowMs);
+
+  // When the unfinished sequence must be settled, if there is one.
+  std::optional<std::int64_t> deadline() const;
+
+  // Whether any key or unfinished sequence is waiting.
+  bool hasPending() const;
+
+  // Drops everything typed ahead, unfinished sequence included.
+  void clear();
+
+ private:
+  enum class State : std::uint8_t {
+    Ground,     // between keys
+    Esc,        // after a 27
+    EscEsc,     // after 27 27: Alt with a sequence, or two Esc keys
+    Csi,        // after 27 [
+    LinuxFn,    // after 27 [ [: the Linux console's F1 to F5
+    Ss3,        // after 27 O
+    String,     // inside a terminal string
+    StringEsc,  // a 27 inside a terminal string
+    Utf8,       // inside a multi-byte character
+  };
+
+  bool consume(unsigned char b);  // false: b is to be read again
+  bool ground(unsigned char b);
+  bool afterEsc(unsigned char b);
+  bool startUtf8(unsigned char lead);
+  bool utf8(unsigned char b);
+  bool sequence(unsigned char b);
+  bool string(unsigned char b);
+  void settle();
+  void reset();
+
+  std::deque<Key> keys_;
+  State state_ = State::Ground;
+  std::int64_t deadline_ = 0;
+  bool alt_ = false;              // a 27 came before the sequence or character
+  unsigned char introducer_ = 0;  // the byte after 27: [ O P ] X ^ _
+  std::string params_;            // parameter and intermediate bytes
+  bool overlong_ = false;         // params_ ran out of room
+  std::size_t stringBytes_ = 0;
+  char32_t codePoint_ = 0;
+  int utf8Left_ = 0;
+  unsigned char utf8Low_ = 0x80;   // range of the next continuation byte
+  unsigned char utf8High_ = 0xBF;
+};

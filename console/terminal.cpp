@@ -1,0 +1,177 @@
+#include "console/terminal.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <thread>
+#include <unistd.h>
+
+#include "console/terminal_state.h"
+
+namespace {
+
+constexpr int kIn = STDIN_FILENO;
+constexpr int kOut = STDOUT_FILENO;
+constexpr auto kAbortPause = std::chrono::milliseconds(300);
+
+std::int64_t nowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool canDraw() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+}
+
+bool colorsWanted() {
+  const char* noColor = std::getenv("NO_COLOR");
+  return noColor == nullptr || *noColor == '\0';
+}
+
+}  // namespace
+
+Terminal::Terminal()
+    : inputIsTerminal_(::isatty(kIn) == 1),
+      outputIsTerminal_(::isatty(kOut) == 1),
+      drawing_(outputIsTerminal_ && canDraw()),
+      renderer_(colorsWanted()) {
+  termios raw{};
+  const bool haveModes = inputIsTerminal_ && ::tcgetattr(kIn, &saved_) == 0;
+  if (haveModes) {
+    raw = saved_;
+    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | ISTRIP | IXON);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    // TCSANOW: keys typed before the start are kept, not flushed.
+    ::tcsetattr(kIn, TCSANOW, &raw);
+  }
+  terminal_state::arm(kIn, haveModes ? &saved_ : nullptr, haveModes ? &raw : nullptr, kOut,
+                      drawing_);
+  terminal_state::installSignalHandlers();
+  renderer_.setSize(querySize());
+}
+
+Terminal::~Terminal() { terminal_state::restore(); }
+
+TerminalSize Terminal::querySize() const {
+  winsize ws{};
+  if (::ioctl(kOut, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    return {ws.ws_row, ws.ws_col};
+  }
+  return {};
+}
+
+void Terminal::write(const std::string& bytes) {
+  const char* data = bytes.data();
+  std::size_t size = bytes.size();
+  while (size > 0) {
+    const ssize_t n = ::write(kOut, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        pollfd p{kOut, POLLOUT, 0};
+        ::poll(&p, 1, 100);
+        continue;
+      }
+      return;  // the output is gone; nothing more can be shown
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+void Terminal::present(Screen& screen) {
+  lastScreen_ = &screen;
+  if (!drawing_) {
+    screen.keepTranscript(true);
+    screen.takeBeeps();
+    write(transcript_.take(screen));
+    return;
+  }
+  redrawIfAsked();
+  write(renderer_.render(screen));
+}
+
+// A resize or a return from a stop: what the terminal shows is unknown.
+bool Terminal::redrawIfAsked() {
+  if (!terminal_state::takeRedraw() || !drawing_) return false;
+  renderer_.setSize(querySize());
+  renderer_.invalidate();
+  return true;
+}
+
+// Reads what the input has within the timeout (-1: as long as it takes).
+// False when the input has ended.
+bool Terminal::fill(int timeoutMs) {
+  pollfd p{kIn, POLLIN, 0};
+  const int ready = ::poll(&p, 1, timeoutMs);
+  if (ready <= 0) return true;  // timeout, or a signal to look at
+  char buffer[4096];
+  const ssize_t n = ::read(kIn, buffer, sizeof buffer);
+  if (n < 0) return errno == EINTR || errno == EAGAIN;
+  if (n == 0) return false;
+  if (inputIsTerminal_) {
+    decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), nowMs());
+  } else {
+    if (pendingPos_ == pendingBytes_.size()) {
+      pendingBytes_.clear();
+      pendingPos_ = 0;
+    }
+    pendingBytes_.append(buffer, static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+std::optional<Key> Terminal::decodeBuffered() {
+  if (inputIsTerminal_) return decoder_.next(nowMs());
+  while (pendingPos_ < pendingBytes_.size()) {
+    const auto byte = static_cast<std::uint8_t>(pendingBytes_[pendingPos_++]);
+    if (auto key = redirected_.decode(byte)) return key;
+  }
+  return std::nullopt;
+}
+
+std::optional<Key> Terminal::nextKey(Wait wait) {
+  for (;;) {
+    if (terminal_state::takeInterrupt()) return Key::of(KeyCode::CtrlBreak);
+    if (lastScreen_ != nullptr && redrawIfAsked()) write(renderer_.render(*lastScreen_));
+    if (auto key = decodeBuffered()) return key;
+    if (inputEnded_) return std::nullopt;
+    int timeout = -1;
+    if (wait == Wait::Poll) {
+      timeout = 0;
+    } else if (auto deadline = inputIsTerminal_ ? decoder_.deadline() : std::nullopt) {
+      timeout = static_cast<int>(std::max<std::int64_t>(*deadline - nowMs(), 0));
+    }
+    if (!fill(timeout)) inputEnded_ = true;
+    if (wait == Wait::Poll) return decodeBuffered();
+  }
+}
+
+std::optional<Key> Terminal::waitKey() { return nextKey(Wait::Block); }
+
+std::optional<Key> Terminal::readyKey() { return nextKey(Wait::Poll); }
+
+void Terminal::discardTypeAhead() {
+  if (!inputIsTerminal_) return;  // a file's later lines are not typed ahead
+  ::tcflush(kIn, TCIFLUSH);
+  decoder_.clear();
+}
+
+void Terminal::pause() { std::this_thread::sleep_for(kAbortPause); }
+
+void Terminal::finish(Screen& screen) {
+  if (drawing_) {
+    write(renderer_.render(screen) + renderer_.park(screen));
+  } else {
+    write(transcript_.finish(screen));
+  }
+  terminal_state::restore();
+}

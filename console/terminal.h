@@ -1,0 +1,57 @@
+// The real console: standard input and output. On a terminal the keyboard
+// is read in raw mode (keys typed ahead are kept) and the screen is drawn
+// with escape codes at the top left of the terminal; a redirected input is
+// read byte by byte; an output that is not a terminal (or a terminal that
+// cannot take escape codes) gets a plain transcript instead.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <termios.h>
+
+#include "console/backend.h"
+#include "console/key_decoder.h"
+#include "console/redirected_input.h"
+#include "console/renderer.h"
+#include "console/transcript.h"
+
+class Terminal final : public Backend {
+ public:
+  Terminal();
+  ~Terminal() override;
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  void present(Screen& screen) override;
+  std::optional<Key> waitKey() override;
+  std::optional<Key> readyKey() override;
+  void discardTypeAhead() override;
+  bool interactive() const override { return inputIsTerminal_ && outputIsTerminal_; }
+  void pause() override;
+
+  // The end of the run: the last screen stays, the cursor stands where the
+  // output left it, and the terminal is put back as it was found.
+  void finish(Screen& screen);
+
+ private:
+  enum class Wait { Block, Poll };
+  std::optional<Key> nextKey(Wait wait);
+  bool fill(int timeoutMs);
+  void write(const std::string& bytes);
+  bool redrawIfAsked();
+  std::optional<Key> decodeBuffered();
+  TerminalSize querySize() const;
+
+  bool inputIsTerminal_;
+  bool outputIsTerminal_;
+  bool drawing_;  // escape codes to the output; otherwise a transcript
+  bool inputEnded_ = false;
+  termios saved_{};
+  Renderer renderer_;
+  Transcript transcript_;
+  KeyDecoder decoder_;
+  RedirectedInput redirected_;
+  std::string pendingBytes_;  // redirected input read but not yet decoded
+  std::size_t pendingPos_ = 0;
+  Screen* lastScreen_ = nullptr;
+};

@@ -1,0 +1,33 @@
+// What must be put back when the run ends, however it ends: the terminal
+// modes found at start and the escape codes that undo the program's own
+// (cursor hidden and reshaped, colours, automatic wrap off). Kept in static
+// storage so the signal handlers can restore it with async-safe calls only.
+#pragma once
+
+#include <csignal>
+#include <termios.h>
+
+namespace terminal_state {
+
+// Remembers the modes of `inputFd` (when it is a terminal) and whether the
+// output is a terminal that was sent the program's modes.
+void arm(int inputFd, const termios* saved, const termios* raw, int outputFd,
+         bool outputModes);
+
+// Puts the terminal back as it was found. Safe to call more than once, and
+// from a signal handler.
+void restore();
+
+// Enters the program's modes again after a stop (SIGCONT).
+void reenter();
+
+// Installs the handlers: SIGTERM, SIGHUP and SIGQUIT restore and end as the
+// signal would; SIGINT acts as the break key; SIGTSTP restores and stops;
+// SIGCONT re-enters and asks for a redraw; SIGWINCH asks for a redraw.
+void installSignalHandlers();
+
+// Flags set by the handlers, taken (read and cleared) by the main loop.
+bool takeInterrupt();
+bool takeRedraw();
+
+}  // namespace terminal_state

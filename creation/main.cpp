@@ -1,0 +1,75 @@
+// The program entry: runs the flow once on the real console and ends the
+// run. Every way a run ends comes back here as RunEnded; the terminal is
+// restored and the exit status is 0.
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <new>
+#include <unistd.h>
+
+#include "console/console.h"
+#include "console/run_end.h"
+#include "console/terminal.h"
+#include "creation/program_flow.h"
+
+namespace {
+
+constexpr const char* kVersion = "Quelmar v1.4";
+
+void writeOut(int fd, const char* text) {
+  std::size_t size = std::strlen(text);
+  while (size > 0) {
+    const ssize_t n = ::write(fd, text, size);
+    if (n <= 0) return;
+    text += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+// Returns the exit status when the arguments end the program at once.
+int handleArguments(int argc, char** argv) {
+  if (argc <= 1) return -1;
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::cout << "Usage: quelmar\n"
+                 "Crée un personnage pas à pas : attributs, race, niveaux et feuille de personnage.\n"
+                 "Le programme ne prend aucun argument ; il lit ses réponses au clavier\n"
+                 "ou sur l'entrée standard, une par ligne.\n"
+                 "  --help     affiche cette aide\n"
+                 "  --version  affiche la version\n";
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::cout << kVersion << '\n';
+    return 0;
+  }
+  std::cerr << "quelmar: argument inattendu : " << argv[1] << " (voir quelmar --help)\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const int status = handleArguments(argc, argv); status >= 0) return status;
+
+  std::unique_ptr<Terminal> terminal;
+  std::unique_ptr<Console> console;
+  try {
+    terminal = std::make_unique<Terminal>();
+    console = std::make_unique<Console>(*terminal);
+  } catch (const std::bad_alloc&) {
+    terminal.reset();  // restores the terminal
+    writeOut(STDOUT_FILENO, "\r\nMémoire insuffisante\r\n");
+    return 0;
+  }
+
+  try {
+    ProgramFlow flow(*console);
+    flow.run();
+    console->endProgram();
+  } catch (const RunEnded&) {
+  } catch (const std::bad_alloc&) {
+    // Nothing more can be shown safely; the terminal is put back below.
+  }
+  terminal->finish(console->screen());
+  return 0;
+}

@@ -1,0 +1,153 @@
+// What the end-to-end tests see of the program: one snapshot of the tmux pane,
+// decoded cell by cell, and the golden screens they compare it with.
+//
+// A snapshot is built from the output of `capture-pane -p -e -N` (one line of
+// text per row, with SGR escapes wherever the attributes change; the SGR state
+// carries over from one line to the next, and cells never written are left
+// out at the end of a line) and from the cursor that `display-message`
+// reports. Rows and columns are numbered from 1, as in the program: rows 1 to
+// 25, columns 1 to 80. The cursor column can be 81: tmux reports the cursor
+// past column 80 while a wrap is held back, exactly as the console models it.
+//
+// Colours are PC text colours 0 to 15 (0 black, 1 blue, 2 green, 3 cyan,
+// 4 red, 5 magenta, 6 brown, 7 light grey, 8 to 15 their bright forms). The
+// terminal numbers them in ANSI order, so SGR 30 to 37 give 0 4 2 6 1 5 3 7,
+// 90 to 97 give 8 plus the same, and 38;5;N for N below 16 follows the same
+// rule. The terminal's default foreground counts as 7 and its default
+// background as 0, which is what a PC console starts with.
+//
+// Golden screen files (tests/e2e/fixtures/*.screen) are plain text:
+//
+//   # a comment
+//   cursor 3 11 on          the cursor at row 3, column 11, shown
+//                           ("off": hidden, "any": either)
+//   others any              rows not listed are not checked
+//                           (without this line they must be blank)
+//   01 Quelmar v1.4         row 1: its text from the fourth character of the
+//      JJJJJJJJJJJJ         line; the rest of the row must be blank
+//   24<Pour Tout contact    row 24 with "<": only the cells given are checked
+//
+// The line right under a row line, when it starts with three blanks, gives
+// one colour code per cell, aligned with the text above it. A code is the
+// number the program passes to setColor, written in base 32: 0 to 9 and A to
+// F are the foregrounds 0 to 15, G to V the same foregrounds blinking (J is
+// 19, cyan blinking; O is 24, dark grey blinking). A checked cell must also
+// be on black. A blank or a dot in the colour line leaves that cell's colour
+// unchecked; so does the end of the colour line.
+//
+// A snapshot's dump() writes this same format, so a failure message can be
+// pasted into a fixture once it has been checked by eye.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace e2e {
+
+inline constexpr int kRows = 25;
+inline constexpr int kColumns = 80;
+
+struct Cell {
+  std::string glyph = " ";  // one character, UTF-8
+  int fg = 7;               // PC colour 0-15, -1 for one outside the 16
+  int bg = 0;               // PC colour 0-15, -1 for one outside the 16
+  bool blink = false;
+  bool bold = false;
+  bool reverse = false;
+  bool defaultFg = true;    // the terminal's default colours, not set by SGR
+  bool defaultBg = true;
+
+  bool blank() const { return glyph == " "; }
+  // The colour as the program names it: foreground, plus 16 when blinking.
+  int colorNumber() const { return fg < 0 ? -1 : fg + (blink ? 16 : 0); }
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// The PC colour of an ANSI colour index 0-15 (the order of SGR 30-37, 90-97
+// and of the first 16 entries of 38;5;N).
+int pcColorOfAnsi(int ansi);
+// "light blue", "cyan" ...; for failure messages.
+std::string colorName(int pcColor);
+// The code of a colour number 0-31 in golden files; '?' for anything else.
+char colorCode(int colorNumber);
+
+// Splits UTF-8 text into the glyphs that fill one cell each; a combining
+// accent stays with the character before it.
+std::vector<std::string> splitGlyphs(std::string_view text);
+
+class Screen {
+ public:
+  Screen();
+
+  // Decodes capture-pane output; the cursor is 1-based.
+  static Screen parse(std::string_view capture, int cursorRow, int cursorColumn,
+                      bool cursorVisible);
+
+  const Cell& cell(int row, int column) const;
+  Cell& cell(int row, int column);
+
+  // The 80 glyphs of a row, trailing blanks kept.
+  std::string rowText(int row) const;
+  // The same without its trailing blanks.
+  std::string rowTextTrimmed(int row) const;
+  // Every row trimmed, joined with line feeds, trailing empty rows dropped.
+  std::string text() const;
+  // The first place, row and column, where a text stands within one row.
+  std::optional<std::pair<int, int>> find(std::string_view text) const;
+  bool contains(std::string_view text) const { return find(text).has_value(); }
+  // The colour code of every cell of a row, as in golden files (blank cells
+  // in the default colours give a blank).
+  std::string rowColors(int row) const;
+
+  int cursorRow() const { return cursorRow_; }
+  int cursorColumn() const { return cursorColumn_; }
+  bool cursorVisible() const { return cursorVisible_; }
+
+  // The screen in the golden format: cursor line and every non-blank row.
+  std::string dump() const;
+
+ private:
+  std::vector<Cell> cells_;
+  int cursorRow_ = 1;
+  int cursorColumn_ = 1;
+  bool cursorVisible_ = true;
+};
+
+class Golden {
+ public:
+  // Throws std::runtime_error naming the line when the text is malformed.
+  static Golden parse(std::string_view text, std::string name = "golden");
+  static Golden load(const std::string& path);
+  // A file of tests/e2e/fixtures.
+  static Golden fixture(const std::string& fileName);
+
+  // Nothing when the screen matches; otherwise where and how it first
+  // differs, in reading order, the cursor last.
+  std::optional<std::string> firstDifference(const Screen& screen) const;
+  const std::string& name() const { return name_; }
+
+ private:
+  struct Row {
+    std::vector<std::string> glyphs;
+    std::string colors;
+    bool prefixOnly = false;
+  };
+  enum class Visibility { Any, Shown, Hidden };
+
+  std::string name_;
+  std::vector<std::optional<Row>> rows_ = std::vector<std::optional<Row>>(kRows);
+  bool othersBlank_ = true;
+  std::optional<std::pair<int, int>> cursor_;
+  Visibility cursorVisibility_ = Visibility::Any;
+};
+
+// For EXPECT_TRUE / ASSERT_TRUE: the first difference and the whole screen
+// on failure.
+::testing::AssertionResult matchesGolden(const Screen& screen, const Golden& golden);
+
+}  // namespace e2e

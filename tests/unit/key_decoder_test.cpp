@@ -1,0 +1,336 @@
+// The key decoder: terminal bytes in, line-editor keys out.
+//
+// Inputs are written in caret notation: "^[" is ESC, "^M" carriage return,
+// "^?" DEL, "^@" NUL, and "^^" a plain caret; every other character stands
+// for itself (UTF-8 included).
+#include "console/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Readable keys in failure messages.
+void PrintTo(const Key& k, std::ostream* os) {
+  static constexpr std::array<const char*, 27> kNames = {
+      "Char",      "Typed",      "Up",           "Down",
+      "Left",      "Right",      "Home",         "End",
+      "Insert",    "Delete",     "PageUp",       "PageDown",
+      "CtrlLeft",  "CtrlRight",  "CtrlHome",     "CtrlEnd",
+      "CtrlPageUp", "CtrlPageDown", "CtrlEnter", "CtrlPrintScreen",
+      "CtrlBreak", "ShiftTab",   "Function",     "ModifiedFunction",
+      "Alt",       "CtrlTwo",    "Other"};
+  static_assert(kNames.size() == static_cast<std::size_t>(KeyCode::Other) + 1);
+  *os << kNames[static_cast<std::size_t>(k.code)] << '(' << int{k.value} << ')';
+}
+
+namespace {
+
+std::string bytes(std::string_view caret) {
+  std::string out;
+  for (std::size_t i = 0; i < caret.size(); ++i) {
+    if (caret[i] == '^' && i + 1 < caret.size()) {
+      const char c = caret[++i];
+      out += c == '^' ? '^' : c == '?' ? '\x7f' : static_cast<char>(c ^ 0x40);
+    } else {
+      out += caret[i];
+    }
+  }
+  return out;
+}
+
+constexpr Key ch(unsigned char c) { return Key::ch(c); }
+constexpr Key typed(unsigned char c) { return Key::typed(c); }
+constexpr Key alt(unsigned char c) { return Key::of(KeyCode::Alt, c); }
+constexpr Key fn(int n) { return Key::of(KeyCode::Function, static_cast<std::uint8_t>(n)); }
+constexpr Key mfn(int n) {
+  return Key::of(KeyCode::ModifiedFunction, static_cast<std::uint8_t>(n));
+}
+constexpr Key esc = Key::ch(27);
+constexpr Key up = Key::of(KeyCode::Up);
+constexpr Key down = Key::of(KeyCode::Down);
+constexpr Key left = Key::of(KeyCode::Left);
+constexpr Key right = Key::of(KeyCode::Right);
+constexpr Key home = Key::of(KeyCode::Home);
+constexpr Key end = Key::of(KeyCode::End);
+constexpr Key ins = Key::of(KeyCode::Insert);
+constexpr Key del = Key::of(KeyCode::Delete);
+constexpr Key pgUp = Key::of(KeyCode::PageUp);
+constexpr Key pgDn = Key::of(KeyCode::PageDown);
+constexpr Key ctrlLeft = Key::of(KeyCode::CtrlLeft);
+constexpr Key ctrlRight = Key::of(KeyCode::CtrlRight);
+constexpr Key ctrlHome = Key::of(KeyCode::CtrlHome);
+constexpr Key ctrlEnd = Key::of(KeyCode::CtrlEnd);
+constexpr Key ctrlPgUp = Key::of(KeyCode::CtrlPageUp);
+constexpr Key ctrlPgDn = Key::of(KeyCode::CtrlPageDown);
+constexpr Key ctrlEnter = Key::of(KeyCode::CtrlEnter);
+constexpr Key ctrlTwo = Key::of(KeyCode::CtrlTwo);
+constexpr Key shiftTab = Key::of(KeyCode::ShiftTab);
+constexpr Key other = Key::of(KeyCode::Other);
+
+using Keys = std::vector<Key>;
+
+void drain(KeyDecoder& d, std::int64_t now, Keys& out) {
+  while (auto k = d.next(now)) out.push_back(*k);
+}
+
+// Whatever way the terminal cuts the bytes into reads, as long as each part
+// arrives in time, the same keys come out, and nothing is left waiting.
+void expectKeys(const std::string& in, const Keys& expected) {
+  SCOPED_TRACE(testing::PrintToString(in));
+  {
+    KeyDecoder d;
+    Keys got;
+    d.feed(in, 0);
+    drain(d, 0, got);
+    EXPECT_EQ(got, expected) << "in one read";
+    EXPECT_FALSE(d.hasPending());
+  }
+  for (std::size_t cut = 1; cut < in.size(); ++cut) {
+    KeyDecoder d;
+    Keys got;
+    d.feed(std::string_view(in).substr(0, cut), 0);
+    drain(d, 0, got);
+    d.feed(std::string_view(in).substr(cut), 10);
+    drain(d, 10, got);
+    ASSERT_EQ(got, expected) << "in two reads cut at " << cut;
+    ASSERT_FALSE(d.hasPending());
+  }
+  {
+    KeyDecoder d;
+    Keys got;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+      const auto now = static_cast<std::int64_t>(i);
+      d.feed(std::string_view(in).substr(i, 1), now);
+      drain(d, now, got);
+    }
+    EXPECT_EQ(got, expected) << "one byte a read";
+    EXPECT_FALSE(d.hasPending());
+  }
+}
+
+struct Case {
+  std::string_view in;  // caret notation
+  Keys keys;
+};
+
+void expectTable(const std::vector<Case>& table) {
+  for (const Case& c : table) expectKeys(bytes(c.in), c.keys);
+}
+
+TEST(KeyDecoder, PlainBytes) {
+  expectTable({
+      {"aZ09 ~", {ch('a'), ch('Z'), ch('0'), ch('9'), ch(' '), ch('~')}},
+      {"^M^J^I", {ch(13), ch(10), ch(9)}},
+      {"^?^H", {ch(8), ch(8)}},  // both Backspace conventions
+      {"^@", {ctrlTwo}},
+      {"^^", {ch('^')}},
+  });
+  for (int b = 1; b < 32; ++b) {
+    if (b != 27) expectKeys(std::string(1, static_cast<char>(b)), {ch(b)});
+  }
+}
+
+TEST(KeyDecoder, Utf8) {
+  expectTable({
+      {"é", {ch(130)}},
+      {"Éèà", {ch(144), ch(138), ch(133)}},
+      {"\u00A0²", {ch(255), ch(253)}},
+      {"☺♪", {typed(1), typed(13)}},  // glyphs of control codes are text
+      {"⌂", {typed(127)}},
+      {"a日b", {ch('a'), ch('b')}},   // no glyph in the set: no key
+      {"😀", {}},
+      // Invalid UTF-8 is dropped; a byte that breaks a character is read again.
+      {"\xFF" "a", {ch('a')}},
+      {"\x80" "a", {ch('a')}},
+      {"\xC3" "a", {ch('a')}},
+      {"\xE2\x98" "a", {ch('a')}},
+      {"\xC0\xAF", {}},             // overlong '/'
+      {"\xE0\x80\xAF", {}},         // overlong '/'
+      {"\xED\xA0\x80", {}},         // a surrogate
+      {"\xF4\x90\x80\x80", {}},     // beyond U+10FFFF
+      {"\xC3^[[A", {up}},
+  });
+}
+
+TEST(KeyDecoder, CursorAndEditingKeys) {
+  expectTable({
+      {"^[[A^[[B^[[C^[[D", {up, down, right, left}},
+      {"^[OA^[OB^[OC^[OD", {up, down, right, left}},
+      {"^[[H^[[F^[OH^[OF", {home, end, home, end}},
+      {"^[[1~^[[7~^[[4~^[[8~", {home, home, end, end}},
+      {"^[[2~^[[3~^[[5~^[[6~", {ins, del, pgUp, pgDn}},
+      {"^[[1;5D^[[1;5C^[Od^[Oc", {ctrlLeft, ctrlRight, ctrlLeft, ctrlRight}},
+      {"^[[1;5H^[[1;5F^[[1;5~^[[4;5~", {ctrlHome, ctrlEnd, ctrlHome, ctrlEnd}},
+      {"^[[7^^^[[8^^", {ctrlHome, ctrlEnd}},  // rxvt
+      {"^[[5;5~^[[6;5~^[[5^^^[[6^^", {ctrlPgUp, ctrlPgDn, ctrlPgUp, ctrlPgDn}},
+      {"^[[Z", {shiftTab}},
+      {"^[[13;5u^[[27;5;13~", {ctrlEnter, ctrlEnter}},
+      {"^[[97;5u^[[120;3u^[[97u", {ch(1), alt('x'), ch('a')}},
+      {"^[OM^[Ok^[Op^[Oy", {ch(13), ch('+'), ch('0'), ch('9')}},  // keypad
+      // Modifiers the key table has no row for.
+      {"^[[1;5A^[[1;5B^[Oa", {other, other, other}},
+      {"^[[1;3A^[[1;2C^[[1;6D^[[1;7D", {other, other, other, other}},
+      {"^[[2;5~^[[3;2~^[[5;3~^[[1;2H^[[1;5Z", {other, other, other, other, other}},
+  });
+}
+
+TEST(KeyDecoder, FunctionKeys) {
+  expectTable({
+      {"^[OP^[OQ^[OR^[OS", {fn(1), fn(2), fn(3), fn(4)}},
+      {"^[[11~^[[12~^[[13~^[[14~", {fn(1), fn(2), fn(3), fn(4)}},
+      {"^[[[A^[[[B^[[[E", {fn(1), fn(2), fn(5)}},  // Linux console
+      {"^[[15~^[[17~^[[18~^[[19~^[[20~^[[21~^[[23~^[[24~",
+       {fn(5), fn(6), fn(7), fn(8), fn(9), fn(10), fn(11), fn(12)}},
+      {"^[[1;2P^[[1;5S^[[1;5R^[O5Q", {mfn(1), mfn(4), mfn(3), mfn(2)}},
+      {"^[[15;3~^[[24;8~^[[11^^", {mfn(5), mfn(12), mfn(1)}},
+      {"^[[25~^[[34~", {mfn(3), mfn(10)}},  // VT F13 to F20: Shift+F3 on
+  });
+}
+
+TEST(KeyDecoder, EscapeAndAlt) {
+  expectTable({
+      {"^[a^[Z^[1^[-^[=", {alt('a'), alt('Z'), alt('1'), alt('-'), alt('=')}},
+      {"^[^?", {alt(8)}},
+      {"^[é", {alt(130)}},
+      // A control byte after Esc is a key of its own: Esc, then Enter.
+      {"^[^M", {esc, ch(13)}},
+      {"^[^C", {esc, ch(3)}},
+      // Esc Esc: Alt with a sequence, or else two keys.
+      {"^[^[[A", {other}},
+      {"^[^[OP", {mfn(1)}},
+      {"^[^[x", {esc, alt('x')}},
+      {"^[^[^M", {esc, esc, ch(13)}},
+  });
+}
+
+TEST(KeyDecoder, SeveralKeysInOneRead) {
+  expectTable({
+      {"ab^[[A^[OP12^M", {ch('a'), ch('b'), up, fn(1), ch('1'), ch('2'), ch(13)}},
+      {"^[[200~12^M^[[201~", {other, ch('1'), ch('2'), ch(13), other}},  // paste
+  });
+}
+
+TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
+  expectTable({
+      {"^[[99~a", {other, ch('a')}},
+      {"^[[1;5Ya", {other, ch('a')}},
+      {"^[[1 qa", {other, ch('a')}},
+      {"^[Oza", {other, ch('a')}},
+      {"^[[[Za", {other, ch('a')}},
+      // A control byte cannot be inside a sequence: what came before is dropped.
+      {"^[[1^M", {ch(13)}},
+      {"^[[1;^[[A", {up}},
+      {"^[O5^[OP", {fn(1)}},
+  });
+  // Far more parameters than are kept: still one key, up to the final byte.
+  expectKeys(bytes("^[[") + std::string(200, '1') + "Ax", {other, ch('x')});
+}
+
+TEST(KeyDecoder, TerminalRepliesGiveNoKey) {
+  expectTable({
+      {"^[[12;40Ra", {ch('a')}},        // cursor position
+      {"^[[?62;22ca", {ch('a')}},       // device attributes
+      {"^[[>0;276;0ca", {ch('a')}},
+      {"^[]11;rgb:0000/0000/0000^Ga", {ch('a')}},
+      {"^[]0;title^[\\a", {ch('a')}},
+      {"^[P1$r0m^[\\a", {ch('a')}},
+      {"^[_Gi=1;OK^[\\a", {ch('a')}},
+      {"^[]abc^[[A", {up}},  // a string cut short by the next sequence
+  });
+}
+
+TEST(KeyDecoder, OverlongStringIsGivenUp) {
+  const std::size_t n = KeyDecoder::kMaxStringBytes;
+  expectKeys(bytes("^[]") + std::string(n, 'x') + "ab", {ch('a'), ch('b')});
+  expectKeys(bytes("^[]") + std::string(n - 1, 'x') + "ab", {ch('b')});
+}
+
+// Reads at given times; after each, every key that is ready is taken.
+struct Step {
+  std::int64_t at;
+  std::string_view in;  // caret notation, may be empty
+  Keys keys;
+};
+
+TEST(KeyDecoder, UnfinishedSequencesSettleAtTheirDeadline) {
+  constexpr auto t = KeyDecoder::kEscTimeoutMs;
+  const std::vector<std::vector<Step>> scripts = {
+      // A lone Esc only once the deadline has come.
+      {{0, "^[", {}}, {t - 1, "", {}}, {t, "", {esc}}},
+      {{0, "ab^[", {ch('a'), ch('b')}}, {t + 50, "", {esc}}},
+      {{0, "^[", {}}, {t, "", {esc}}, {t + 1, "x", {ch('x')}}},
+      // Esc and a letter in two reads within the deadline: Alt.
+      {{0, "^[", {}}, {t - 1, "x", {alt('x')}}},
+      // A read the caller took late still joins the Esc: nothing settled it.
+      {{0, "^[", {}}, {3 * t, "x", {alt('x')}}},
+      {{0, "^[^[", {}}, {t, "", {esc, esc}}},
+      {{0, "^[[", {}}, {t, "", {alt('[')}}},
+      {{0, "^[O", {}}, {t, "", {alt('O')}}},
+      {{0, "^[P", {}}, {t, "", {alt('P')}}},
+      {{0, "^[]", {}}, {t, "", {alt(']')}}},
+      {{0, "^[^[[", {}}, {t, "", {esc, alt('[')}}},
+      // Anything longer is dropped whole.
+      {{0, "^[[1;5", {}}, {t, "", {}}, {t + 1, "D", {ch('D')}}},
+      {{0, "^[]11;rgb", {}}, {t, "", {}}, {t + 1, "a", {ch('a')}}},
+      {{0, "^[]11;rgb^[", {}}, {t, "", {}}},
+      {{0, "^[[[", {}}, {t, "", {}}},
+      {{0, "\xE2\x98", {}}, {t, "", {}}, {t + 1, "a", {ch('a')}}},
+      // Each read gives the sequence a new deadline.
+      {{0, "^[[", {}}, {t - 5, "1", {}}, {t + 5, "", {}}, {2 * t - 6, ";5D", {ctrlLeft}}},
+  };
+  for (std::size_t i = 0; i < scripts.size(); ++i) {
+    SCOPED_TRACE("script " + std::to_string(i));
+    KeyDecoder d;
+    for (const Step& s : scripts[i]) {
+      if (!s.in.empty()) d.feed(bytes(s.in), s.at);
+      Keys got;
+      drain(d, s.at, got);
+      EXPECT_EQ(got, s.keys) << "at " << s.at;
+    }
+    EXPECT_FALSE(d.hasPending());
+  }
+}
+
+TEST(KeyDecoder, DeadlineAndPending) {
+  KeyDecoder d;
+  EXPECT_EQ(d.deadline(), std::nullopt);
+  EXPECT_FALSE(d.hasPending());
+
+  d.feed("a", 100);  // a finished key waits, but no deadline
+  EXPECT_TRUE(d.hasPending());
+  EXPECT_EQ(d.deadline(), std::nullopt);
+
+  d.feed(bytes("^["), 200);
+  EXPECT_EQ(d.deadline(), 200 + KeyDecoder::kEscTimeoutMs);
+  d.feed("", 210);  // an empty read brings nothing new
+  EXPECT_EQ(d.deadline(), 200 + KeyDecoder::kEscTimeoutMs);
+
+  // Keys already finished come out at once, before the Esc is due.
+  EXPECT_EQ(d.next(201), ch('a'));
+  EXPECT_EQ(d.next(201), std::nullopt);
+  EXPECT_TRUE(d.hasPending());
+  EXPECT_EQ(d.next(225), esc);
+  EXPECT_EQ(d.deadline(), std::nullopt);
+  EXPECT_FALSE(d.hasPending());
+}
+
+TEST(KeyDecoder, ClearDropsEverythingTypedAhead) {
+  KeyDecoder d;
+  d.feed(bytes("ab^[[1;"), 0);
+  d.clear();
+  EXPECT_FALSE(d.hasPending());
+  EXPECT_EQ(d.deadline(), std::nullopt);
+  EXPECT_EQ(d.next(1000), std::nullopt);
+  // The half sequence went too: its tail now reads as plain characters.
+  d.feed("5D", 1000);
+  EXPECT_EQ(d.next(1000), ch('5'));
+  EXPECT_EQ(d.next(1000), ch('D'));
+  EXPECT_EQ(d.next(1000), std::nullopt);
+}
+
+}  // namespace
