@@ -1,4 +1,4 @@
-// formatNumber (Part 2.1, step 5): the console's text of a single-precision
+// formatNumber: the console's text of a single-precision
 // number, rounded half-up at the eighth significant digit of its exact value.
 #include "console/number_format.h"
 

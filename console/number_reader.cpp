@@ -1,4 +1,4 @@
-// readNumber (Part 2.2, steps 5 and 6): one number read from a typed line.
+// readNumber: one number read from a typed line.
 // Order of the checks: the number, then its size (overflow), then its type
 // suffix, then what is left over. A &H / &O / & form with more digits than
 // fit in 32 bits is rejected without a message of its own.

@@ -1,4 +1,4 @@
-// formatNumber (Part 2.1, step 5): the spec's table, negative zero, exact
+// formatNumber: the table of printed numbers, negative zero, exact
 // halves at the eighth digit, carries, the fixed/exponent switch, extremes.
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ float below(float v) { return std::nextafter(v, 0.0f); }
 
 const std::vector<FormatRow>& formatRows() {
   static const std::vector<FormatRow> rows = {
-      // The table of Part 2.1.
+      // The table of printed items.
       {"0", 0.0f, " 0"},
       {"negative zero", -0.0f, " 0"},
       {"0.5", 0.5f, " .5"},

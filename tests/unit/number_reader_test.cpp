@@ -1,4 +1,4 @@
-// readNumber (Part 2.2, steps 5 to 7): every edge case of the Part, the
+// readNumber: the edge cases of the number reader, the
 // overflow boundary, 18-digit truncation, double rounding, subnormals, the
 // &H / &O / & forms, suffix errors and leftovers. Values compare bit-exactly.
 #include <gtest/gtest.h>
