@@ -12,6 +12,9 @@ class Backend {
  public:
   virtual ~Backend() = default;
 
+  // The screen this backend will show, from the console's start on.
+  virtual void attach(Screen& screen) { (void)screen; }
+
   // Brings what the user sees up to date with the screen, beeps included.
   // Called before every wait for a key and at the end of the run.
   virtual void present(Screen& screen) = 0;

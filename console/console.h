@@ -13,7 +13,7 @@
 
 class Console {
  public:
-  explicit Console(Backend& backend) : backend_(backend) {}
+  explicit Console(Backend& backend) : backend_(backend) { backend_.attach(screen_); }
 
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }

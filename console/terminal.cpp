@@ -87,10 +87,16 @@ void Terminal::write(const std::string& bytes) {
   }
 }
 
+void Terminal::attach(Screen& screen) {
+  lastScreen_ = &screen;
+  // Without a terminal to draw on, every row that leaves the screen goes to
+  // the transcript.
+  screen.keepTranscript(!drawing_);
+}
+
 void Terminal::present(Screen& screen) {
   lastScreen_ = &screen;
   if (!drawing_) {
-    screen.keepTranscript(true);
     screen.takeBeeps();
     write(transcript_.take(screen));
     return;

@@ -22,6 +22,7 @@ class Terminal final : public Backend {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
+  void attach(Screen& screen) override;
   void present(Screen& screen) override;
   std::optional<Key> waitKey() override;
   std::optional<Key> readyKey() override;
