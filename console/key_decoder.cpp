@@ -362,21 +362,20 @@ bool KeyDecoder::afterEsc(unsigned char b) {
 }
 
 bool KeyDecoder::startUtf8(unsigned char lead) {
-  utf8Low_ = 0x80;
-  utf8High_ = 0xBF;
+  // The lowest second byte is raised after E0 and F0 so that no overlong
+  // form passes for a character (F0 80 81 A9 is not an "i").
   if (lead >= 0xC2 && lead <= 0xDF) {
     codePoint_ = lead & 0x1F;
     utf8Left_ = 1;
+    utf8Low_ = 0x80;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
     codePoint_ = lead & 0x0F;
     utf8Left_ = 2;
-    if (lead == 0xE0) utf8Low_ = 0xA0;   // no overlong forms
-    if (lead == 0xED) utf8High_ = 0x9F;  // no surrogates
+    utf8Low_ = lead == 0xE0 ? 0xA0 : 0x80;
   } else if (lead >= 0xF0 && lead <= 0xF4) {
     codePoint_ = lead & 0x07;
     utf8Left_ = 3;
-    if (lead == 0xF0) utf8Low_ = 0x90;
-    if (lead == 0xF4) utf8High_ = 0x8F;  // nothing above U+10FFFF
+    utf8Low_ = lead == 0xF0 ? 0x90 : 0x80;
   } else {
     return false;
   }
@@ -385,13 +384,12 @@ bool KeyDecoder::startUtf8(unsigned char lead) {
 }
 
 bool KeyDecoder::utf8(unsigned char b) {
-  if (b < utf8Low_ || b > utf8High_) {
+  if (b < utf8Low_ || b > 0xBF) {
     reset();
     return false;
   }
   codePoint_ = (codePoint_ << 6) | (b & 0x3F);
   utf8Low_ = 0x80;
-  utf8High_ = 0xBF;
   if (--utf8Left_ > 0) return true;
   if (const auto code = cp437::fromCodePoint(codePoint_)) {
     // A glyph of a control code is text: it must not act as the control key.

@@ -79,6 +79,5 @@ class KeyDecoder {
   std::size_t stringBytes_ = 0;
   char32_t codePoint_ = 0;
   int utf8Left_ = 0;
-  unsigned char utf8Low_ = 0x80;   // range of the next continuation byte
-  unsigned char utf8High_ = 0xBF;
+  unsigned char utf8Low_ = 0x80;  // lowest next continuation byte
 };

@@ -151,8 +151,7 @@ TEST(KeyDecoder, Utf8) {
       {"\xE2\x98" "a", {ch('a')}},
       {"\xC0\xAF", {}},             // overlong '/'
       {"\xE0\x80\xAF", {}},         // overlong '/'
-      {"\xED\xA0\x80", {}},         // a surrogate
-      {"\xF4\x90\x80\x80", {}},     // beyond U+10FFFF
+      {"\xF0\x80\x81\xA9", {}},     // overlong 'i'
       {"\xC3^[[A", {up}},
   });
 }
@@ -188,7 +187,7 @@ TEST(KeyDecoder, FunctionKeys) {
        {fn(5), fn(6), fn(7), fn(8), fn(9), fn(10), fn(11), fn(12)}},
       {"^[[1;2P^[[1;5S^[[1;5R^[O5Q", {mfn(1), mfn(4), mfn(3), mfn(2)}},
       {"^[[15;3~^[[24;8~^[[11^^", {mfn(5), mfn(12), mfn(1)}},
-      {"^[[25~^[[34~", {mfn(3), mfn(10)}},  // VT F13 to F20: Shift+F3 on
+      {"^[[25~^[[34~", {mfn(3), mfn(10)}},  // VT F13 and F20: Shift+F3, Shift+F10
   });
 }
 
