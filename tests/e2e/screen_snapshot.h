@@ -100,8 +100,8 @@ class Screen {
   // The first place, row and column, where a text stands within one row.
   std::optional<std::pair<int, int>> find(std::string_view text) const;
   bool contains(std::string_view text) const { return find(text).has_value(); }
-  // The colour code of every cell of a row, as in golden files (blank cells
-  // in the default colours give a blank).
+  // The colour code of every cell of a row, as in golden files; a blank cell
+  // that looks like nothing (light grey, steady, on black) gives a blank.
   std::string rowColors(int row) const;
 
   int cursorRow() const { return cursorRow_; }
