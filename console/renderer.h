@@ -1,25 +1,30 @@
 // Turns the screen model into the bytes that bring a terminal up to date.
 // It keeps a shadow of what the terminal shows (cells, cursor, colour, cursor
-// shape) and writes only the difference: cells that changed, the shortest
-// cursor moves, colour codes only where the colour changes. A scroll of the
-// text window is passed on as a scroll of the terminal's rows 1 to 24 where
-// that gives the same picture. Pure: no I/O, so tests can feed its bytes to
-// a terminal emulator.
+// shape) and writes only the difference: the cells that look different, the
+// cheapest cursor moves, colour codes only where the colour changes. Each
+// update is built in a few ways (plain difference; the text window scrolled
+// first, as the model scrolled it; the terminal cleared first) and the
+// shortest is sent, as one string. Pure: no I/O, so tests can feed its bytes
+// to a terminal emulator.
 //
 // Sequences written:
-//   ESC [ r ; c H        place the cursor (ESC [ H for the top left)
+//   ESC [ r ; c H        place the cursor (ESC [ H top left, ESC [ r H column 1)
 //   ESC [ n A/B/C/D      move the cursor up/down/right/left by n
-//   CR                   cursor to column 1
+//   CR, CR LF            cursor to column 1 (of the next row: never on the
+//                        terminal's last row, where LF would scroll)
+//   the glyphs of cells already shown, written again in the colour in force
+//                        where that is shorter than a cursor move
 //   ESC [ 0 ; ... m      colour: 30-37 / 90-97 foreground, 40 black
 //                        background, 5 blink (25 blink off)
-//   ESC [ 2 J            clear the terminal (first paint and after a resize)
+//   ESC [ K              blank to the end of the row (in black)
+//   ESC [ 2 J            blank the whole terminal (in black)
 //   ESC [ 1 ; 24 r       scroll region rows 1 to 24 (ESC [ r resets it)
 //   ESC [ n S            scroll the region up by n rows
 //   ESC [ ? 25 l / h     hide / show the cursor
 //   ESC [ 3 SP q         blinking underline cursor (overwrite mode)
 //   ESC [ 1 SP q         blinking block cursor (insert mode)
-//   ESC [ ? 7 l          automatic wrap off (sent once at start)
 //   BEL                  the beep
+// Automatic wrap is off while the program runs (set by the terminal state).
 #pragma once
 
 #include <array>
@@ -52,23 +57,47 @@ class Renderer {
   TerminalSize size() const { return size_; }
 
  private:
-  void paintAll(const Screen& screen);
-  void scrollShadow(int count);
-  void moveTo(int row, int column);
-  void setAttribute(std::uint8_t attr);
-  void putCell(int row, int column, const Cell& cell);
-  void updateCursor(const Screen& screen);
+  // What the terminal is taken to show. Row and column 0: the cursor's place
+  // is not known. attr -1: the colour in force is not known. The attribute of
+  // a blank cell means nothing: a blank shows only its background, black.
+  struct View {
+    std::array<ScreenRow, kScreenRows> cells{};
+    int row = 0;
+    int column = 0;
+    int attr = -1;
+  };
+
+  // One way of bringing the terminal up to date, built on a copy of the view.
+  struct Pass {
+    View view;
+    std::string out;
+    int lineFeeds = 0;        // a LF may reach the terminal as CR LF
+    std::uint32_t rows = 0;   // bit r: row r was written
+    bool wholesale = false;   // the terminal was cleared or scrolled
+    std::size_t cost() const { return out.size() + static_cast<std::size_t>(lineFeeds); }
+  };
+
+  int effective(int attr) const;
+  int width() const;
+  int height() const;
+
+  void moveTo(Pass& p, int row, int column) const;
+  void setAttribute(Pass& p, int attr) const;
+  void putCell(Pass& p, int row, int column, const Cell& cell) const;
+  void eraseRight(Pass& p, int row, int column) const;
+  void paintRow(Pass& p, const ScreenRow& want, int row) const;
+  void paintRowFrom(Pass& p, const ScreenRow& want, int row, int first, int eraseAt) const;
+  void paintDiff(Pass& p, const Screen& screen) const;
+  void scrollWindow(Pass& p, int count) const;
+  void clearAll(Pass& p) const;
+  bool cellsMatch(const Cell& want, const Cell& have) const;
 
   bool colors_;
   TerminalSize size_;
   bool known_ = false;
-  std::array<ScreenRow, kScreenRows> shown_{};
+  View view_;
   std::uint64_t scrollsShown_ = 0;
-  int cursorRow_ = 0;  // 0: unknown
-  int cursorColumn_ = 0;
-  int attr_ = -1;  // -1: unknown
   CursorShape shape_ = CursorShape::Hidden;
   bool shapeKnown_ = false;
   int cursorStyle_ = -1;  // the last DECSCUSR style sent
-  std::string out_;
 };
