@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the unit tests and the end-to-end
-# tests in tmux. Exits non-zero on any failure.
+# Builds everything and runs every test: the unit tests, the render tests
+# through a terminal emulator and the end-to-end tests in tmux (CTest), then
+# the sanitizer build with a whole piped session, then a bounded fuzzing run
+# of each input parser. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
+
 cmake -S . -B build
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs" --timeout 120
+ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
+
+bash tests/sanitize.sh build-asan
+bash tests/fuzz/run.sh build-fuzz
