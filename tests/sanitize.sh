@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# Builds the unit tests and the program with AddressSanitizer and
+# UndefinedBehaviorSanitizer in a build folder of their own, runs the unit
+# tests, then runs whole sessions of the program with its answers piped in
+# and its output to a file. Any sanitizer report, failed test or unexpected
+# exit status fails the script.
+#
+#   tests/sanitize.sh [build-folder]     default: build-asan/ at the top
+#   CXX=g++ tests/sanitize.sh            a given compiler (default: clang++ if
+#                                        it can build the program, else g++)
+set -uo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+top="$(cd "$here/.." && pwd)"
+out="${1:-$top/build-asan}"
+mkdir -p "$out"
+out="$(cd "$out" && pwd)"
+start=$SECONDS
+
+# What a fresh machine may lack.
+missing=()
+command -v cmake >/dev/null 2>&1 || missing+=(cmake)
+command -v ninja >/dev/null 2>&1 || missing+=(ninja-build)
+[ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
+# The compiler: $CXX, or the first of clang++ and g++ that builds C++20 with
+# std::source_location under the sanitizers (clang 14 with libstdc++ 12
+# lacks the builtin that std::source_location needs).
+probe_compiler() {
+  printf '#include <source_location>\nint main() { return static_cast<int>(std::source_location::current().line()) - 2; }\n' |
+    "$1" -std=c++20 -x c++ -fsanitize=address,undefined -o "$out/.probe" - >/dev/null 2>&1
+}
+cxx="${CXX:-}"
+if [ -z "$cxx" ]; then
+  for candidate in clang++ g++; do
+    if command -v "$candidate" >/dev/null 2>&1 && probe_compiler "$candidate"; then
+      cxx="$candidate"
+      break
+    fi
+  done
+fi
+if [ -z "$cxx" ]; then
+  cxx=g++
+  missing+=(g++)
+fi
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "== installing ${missing[*]}"
+  if [ "$(id -u)" = 0 ]; then sudo=""; else sudo="sudo"; fi
+  $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq \
+    "${missing[@]}" >/dev/null || { echo "cannot install ${missing[*]}" >&2; exit 1; }
+fi
+
+sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+echo "== configuring $out with $cxx"
+generator=()
+if [ ! -f "$out/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
+cmake -S "$top" -B "$out" "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$sanitize" \
+  -DCMAKE_EXE_LINKER_FLAGS="$sanitize" >"$out/configure.log" 2>&1 ||
+  { cat "$out/configure.log" >&2; echo "configure failed" >&2; exit 1; }
+
+echo "== building the unit tests and the program"
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake --build "$out" -j "$jobs" --target unit_tests quelmar >"$out/build.log" 2>&1 ||
+  { tail -60 "$out/build.log" >&2; echo "build failed" >&2; exit 1; }
+echo "   configured and built in $((SECONDS - start)) s"
+
+status=0
+# A sanitizer's report goes to standard error; none may appear.
+sanitizer_clean() {
+  ! grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: (Address|Leak|UndefinedBehavior)Sanitizer' "$1"
+}
+
+echo "== unit tests"
+unit_log="$out/unit_tests.log"
+unit_binary=$(find "$out" -name unit_tests -type f -perm -u+x | head -1)
+if [ -z "$unit_binary" ]; then
+  echo "unit_tests binary not found" >&2
+  exit 1
+fi
+(cd "$out" && "$unit_binary") >"$unit_log" 2>&1
+rc=$?
+grep -E '^\[  (PASSED|FAILED)  \]|tests? ran' "$unit_log" | sed 's/^/   /'
+if [ "$rc" != 0 ] || ! sanitizer_clean "$unit_log"; then
+  echo "unit tests failed under the sanitizers (exit $rc):" >&2
+  grep -E 'FAILED|Sanitizer|runtime error' "$unit_log" | head -40 >&2
+  status=1
+fi
+
+quelmar="$out/quelmar"
+# session NAME INPUT EXPECTED: the program reads INPUT from a pipe and
+# writes to a file; it must exit 0, without a sanitizer report, and its
+# transcript must hold EXPECTED.
+session() {
+  local name="$1" input="$2" expected="$3"
+  local stdout_file="$out/session_$name.out" stderr_file="$out/session_$name.err"
+  printf '%b' "$input" | "$quelmar" >"$stdout_file" 2>"$stderr_file"
+  local rc=$?
+  local verdict=ok
+  if [ "$rc" != 0 ]; then verdict="exit status $rc"; fi
+  if ! sanitizer_clean "$stderr_file"; then verdict="sanitizer report"; fi
+  if [ "$verdict" = ok ] && ! grep -qF "$expected" "$stdout_file"; then
+    verdict="no \"$expected\" in the transcript"
+  fi
+  printf '   %-12s %s\n' "$name" "$verdict"
+  if [ "$verdict" != ok ]; then
+    status=1
+    echo "---- standard error of session $name:" >&2
+    head -60 "$stderr_file" >&2
+    echo "---- end of its transcript:" >&2
+    tail -15 "$stdout_file" >&2
+  fi
+}
+
+echo "== piped sessions"
+# A full pass: six attributes, race, adjustment, level menu (the sheet),
+# final menu (quit); lines ended by CR, LF and CR LF alike.
+session full_pass '10\r10\n10\r\n10\n10\r10\r2\n1\r\n2\r1\n' "Merci d'avoir utilisé Quelmar v1.4"
+# Rejected lines first, then answers that are edited or written another
+# way: &HA, 1 blank 0, 99 erased by two Backspaces then 10, Tab then 10;
+# then quit at the level menu.
+session rejections 'abc\r1E400\r40000%\r1,5\r12%%\r&HA\r1 0\r99\x08\x0810\r\t10\r10\r10\r2\r1\r3\r' \
+  "Merci d'avoir utilisé Quelmar v1.4"
+# The input ends in the middle of the questions.
+session input_end '10\r10\r1' "Entrée hors des limites du fichier"
+# The break key in the middle of a line.
+session break_key '10\r12\x03' "*Rupture*"
+
+echo "== sanitize done in $((SECONDS - start)) s"
+exit "$status"
