@@ -175,9 +175,13 @@ void Terminal::pause() { std::this_thread::sleep_for(kAbortPause); }
 
 void Terminal::finish(Screen& screen) {
   if (drawing_) {
-    write(renderer_.render(screen) + renderer_.park(screen));
+    std::string last = renderer_.render(screen);
+    last += renderer_.park(screen);
+    last += terminal_state::undoModes();
+    write(last);
+    terminal_state::restoreAfterUndoWritten();
   } else {
     write(transcript_.finish(screen));
+    terminal_state::restore();
   }
-  terminal_state::restore();
 }

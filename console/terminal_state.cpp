@@ -96,6 +96,16 @@ void restore() {
   if (haveSaved_) ::tcsetattr(inputFd_, TCSADRAIN, &saved_);
 }
 
+std::string_view undoModes() {
+  return outputModes_ ? std::string_view(kUndoModes, sizeof kUndoModes - 1) : std::string_view();
+}
+
+void restoreAfterUndoWritten() {
+  if (active_ != 1) return;
+  active_ = 0;
+  if (haveSaved_) ::tcsetattr(inputFd_, TCSADRAIN, &saved_);
+}
+
 void reenter() {
   // Also after a stop that did not pass through our handler (SIGSTOP): the
   // shell may have put its own modes back meanwhile.

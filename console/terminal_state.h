@@ -5,6 +5,7 @@
 #pragma once
 
 #include <csignal>
+#include <string_view>
 #include <termios.h>
 
 namespace terminal_state {
@@ -17,6 +18,11 @@ void arm(int inputFd, const termios* saved, const termios* raw, int outputFd,
 // Puts the terminal back as it was found. Safe to call more than once, and
 // from a signal handler.
 void restore();
+
+// The same, for a caller that has just written undoModes() itself as the
+// tail of its last update, so that the end of the run is one write.
+std::string_view undoModes();
+void restoreAfterUndoWritten();
 
 // Enters the program's modes again after a stop (SIGCONT).
 void reenter();
