@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 
 #include "console/cp437.h"
 
@@ -14,6 +16,9 @@ constexpr std::array<int, 8> kAnsiColor = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr int kBlinkBit = 0x80;
 constexpr int kForegroundBits = 0x0F;
 
+constexpr char kHideCursor[] = "\x1b[?25l";
+constexpr char kShowCursor[] = "\x1b[?25h";
+
 int foregroundCode(int pcColor) {
   const int base = kAnsiColor[pcColor & 7];
   return (pcColor & 8) ? 90 + base : 30 + base;
@@ -22,34 +27,56 @@ int foregroundCode(int pcColor) {
 // Code 0 draws nothing, like the blank.
 bool isBlank(std::uint8_t ch) { return ch == ' ' || ch == 0; }
 
-void appendNumber(std::string& out, int n) { out += std::to_string(n); }
+// Rows already alike, cell for cell, need no closer look.
+bool sameRow(const ScreenRow& a, const ScreenRow& b) {
+  static_assert(sizeof(ScreenRow) == kScreenColumns * 2, "cells are two plain bytes");
+  return std::memcmp(a.data(), b.data(), sizeof(ScreenRow)) == 0;
+}
+
+// The glyphs, looked up once.
+const std::array<std::string_view, 256>& glyphs() {
+  static const std::array<std::string_view, 256> table = [] {
+    std::array<std::string_view, 256> t{};
+    for (int i = 0; i < 256; ++i) t[i] = cp437::glyph(static_cast<std::uint8_t>(i));
+    return t;
+  }();
+  return table;
+}
+
+int digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
+
+void appendNumber(std::string& out, int n) {
+  if (n >= 100) out += static_cast<char>('0' + n / 100);
+  if (n >= 10) out += static_cast<char>('0' + n / 10 % 10);
+  out += static_cast<char>('0' + n % 10);
+}
 
 // ESC [ n X, with n left out when it is 1.
-std::string csi(int n, char final) {
-  std::string s = "\x1b[";
-  if (n != 1) appendNumber(s, n);
-  s += final;
-  return s;
+int csiCost(int n) { return 3 + (n == 1 ? 0 : digits(n)); }
+void appendCsi(std::string& out, int n, char final) {
+  out += "\x1b[";
+  if (n != 1) appendNumber(out, n);
+  out += final;
 }
 
-std::string absolute(int row, int column) {
-  std::string s = "\x1b[";
-  if (row != 1 || column != 1) appendNumber(s, row);
+int absoluteCost(int row, int column) {
+  if (row == 1 && column == 1) return 3;
+  return 3 + digits(row) + (column == 1 ? 0 : 1 + digits(column));
+}
+void appendAbsolute(std::string& out, int row, int column) {
+  out += "\x1b[";
+  if (row != 1 || column != 1) appendNumber(out, row);
   if (column != 1) {
-    s += ';';
-    appendNumber(s, column);
+    out += ';';
+    appendNumber(out, column);
   }
-  s += 'H';
-  return s;
+  out += 'H';
 }
 
-// What a move costs the terminal: a LF may reach it as CR LF.
-std::size_t costOf(const std::string& s) {
-  return s.size() + static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n'));
-}
-
-constexpr char kHideCursor[] = "\x1b[?25l";
-constexpr char kShowCursor[] = "\x1b[?25h";
+// The ways of moving the cursor, in two legs: a step to the target row,
+// then along it.
+enum class Vertical { None, Up, Down, Index, ReverseIndex, NextLine };
+enum class Horizontal { None, Return, Right, Left, ReturnRight, Rewrite, ReturnRewrite, Absolute };
 
 }  // namespace
 
@@ -69,6 +96,7 @@ void Renderer::setSize(TerminalSize size) {
 }
 
 bool Renderer::cellsMatch(const Cell& want, const Cell& have) const {
+  if (want == have) return true;
   // Blanks look alike whatever their foreground: the background is black.
   if (isBlank(want.ch)) return isBlank(have.ch);
   return want.ch == have.ch && effective(want.attr) == effective(have.attr);
@@ -77,62 +105,109 @@ bool Renderer::cellsMatch(const Cell& want, const Cell& have) const {
 void Renderer::moveTo(Pass& p, int row, int column) const {
   View& v = p.view;
   if (v.row == row && v.column == column) return;
-  std::string best = absolute(row, column);
+  Vertical bestV = Vertical::None;
+  Horizontal bestH = Horizontal::Absolute;
+  int bestCost = absoluteCost(row, column);
+  int bestFrom = 0;  // first cell written again
   if (v.row != 0) {
     const ScreenRow& cells = v.cells[row - 1];
+    const auto& glyph = glyphs();
     // Writing again the cells between two columns of the target row moves
     // the cursor as well, when they show their glyph in the colour in force
     // (a blank in any colour). Only cells left of the target are written, so
-    // never the terminal's last column.
-    auto rewrite = [&](int from, std::string& text) {
-      if (v.attr < 0) return false;
+    // never the terminal's last column. -1: not possible within `limit`.
+    auto rewriteCost = [&](int from, int limit) {
+      if (v.attr < 0) return -1;
+      int cost = 0;
       for (int c = from; c < column; ++c) {
         const Cell& cell = cells[c - 1];
-        if (!isBlank(cell.ch) && effective(cell.attr) != v.attr) return false;
-        text += cp437::glyph(cell.ch);
-        if (text.size() >= best.size()) return false;
+        if (!isBlank(cell.ch) && effective(cell.attr) != v.attr) return -1;
+        cost += static_cast<int>(glyph[cell.ch].size());
+        if (cost >= limit) return -1;
       }
-      return true;
+      return cost;
     };
-    auto consider = [&](const std::string& text) {
-      if (costOf(text) < costOf(best)) best = text;
-    };
-    // Vertical step first (or none), then along the row.
     struct Step {
-      std::string text;
+      Vertical kind;
+      int cost;
       int column;
     };
     Step steps[2];
     int count = 0;
-    if (row == v.row) {
-      steps[count++] = {"", v.column};
+    const int d = row - v.row;
+    // IND and NEL scroll on the bottom row (the scroll region is always the
+    // whole terminal outside a window scroll), RI on the top one: neither is
+    // used where that could happen.
+    const bool onBottomRow = v.row >= size_.rows;
+    if (d == 0) {
+      steps[count++] = {Vertical::None, 0, v.column};
+    } else if (d == 1 && !onBottomRow) {
+      steps[count++] = {Vertical::Index, 2, v.column};
+      steps[count++] = {Vertical::NextLine, 2, 1};
+    } else if (d == -1) {
+      steps[count++] = {Vertical::ReverseIndex, 2, v.column};
     } else {
-      const int d = row - v.row;
-      steps[count++] = {csi(std::abs(d), d > 0 ? 'B' : 'A'), v.column};
-      // LF on the terminal's last row would scroll it.
-      if (d == 1 && v.row < size_.rows) steps[count++] = {"\r\n", 1};
+      steps[count++] = {d > 0 ? Vertical::Down : Vertical::Up, csiCost(std::abs(d)), v.column};
     }
     for (int i = 0; i < count; ++i) {
       const Step& s = steps[i];
+      auto consider = [&](Horizontal h, int cost, int from) {
+        if (s.cost + cost < bestCost) {
+          bestCost = s.cost + cost;
+          bestV = s.kind;
+          bestH = h;
+          bestFrom = from;
+        }
+      };
       if (s.column == column) {
-        consider(s.text);
+        consider(Horizontal::None, 0, 0);
         continue;
       }
       if (column == 1) {
-        consider(s.text + "\r");
+        consider(Horizontal::Return, 1, 0);
         continue;
       }
-      const int d = column - s.column;
-      consider(s.text + csi(std::abs(d), d > 0 ? 'C' : 'D'));
-      consider(s.text + "\r" + csi(column - 1, 'C'));
-      std::string text = s.text;
-      if (d > 0 && rewrite(s.column, text)) consider(text);
-      text = s.text + "\r";
-      if (rewrite(1, text)) consider(text);
+      const int h = column - s.column;
+      consider(h > 0 ? Horizontal::Right : Horizontal::Left, csiCost(std::abs(h)), 0);
+      consider(Horizontal::ReturnRight, 1 + csiCost(column - 1), 0);
+      if (h > 0) {
+        const int cost = rewriteCost(s.column, bestCost - s.cost);
+        if (cost >= 0) consider(Horizontal::Rewrite, cost, s.column);
+      }
+      const int cost = rewriteCost(1, bestCost - s.cost - 1);
+      if (cost >= 0) consider(Horizontal::ReturnRewrite, 1 + cost, 1);
     }
   }
-  p.out += best;
-  p.lineFeeds += static_cast<int>(std::count(best.begin(), best.end(), '\n'));
+
+  std::string& out = p.out;
+  switch (bestV) {
+    case Vertical::None: break;
+    case Vertical::Up: appendCsi(out, v.row - row, 'A'); break;
+    case Vertical::Down: appendCsi(out, row - v.row, 'B'); break;
+    case Vertical::Index: out += "\x1b" "D"; break;
+    case Vertical::ReverseIndex: out += "\x1bM"; break;
+    case Vertical::NextLine: out += "\x1b" "E"; break;
+  }
+  const int startColumn = bestV == Vertical::NextLine ? 1 : v.column;
+  switch (bestH) {
+    case Horizontal::None: break;
+    case Horizontal::Return: out += '\r'; break;
+    case Horizontal::Right: appendCsi(out, column - startColumn, 'C'); break;
+    case Horizontal::Left: appendCsi(out, startColumn - column, 'D'); break;
+    case Horizontal::ReturnRight:
+      out += '\r';
+      appendCsi(out, column - 1, 'C');
+      break;
+    case Horizontal::ReturnRewrite:
+      out += '\r';
+      [[fallthrough]];
+    case Horizontal::Rewrite: {
+      const ScreenRow& cells = v.cells[row - 1];
+      for (int c = bestFrom; c < column; ++c) out += glyphs()[cells[c - 1].ch];
+      break;
+    }
+    case Horizontal::Absolute: appendAbsolute(out, row, column); break;
+  }
   v.row = row;
   v.column = column;
 }
@@ -143,19 +218,28 @@ void Renderer::setAttribute(Pass& p, int attr) const {
   if (v.attr == attr) return;
   const bool blink = (attr & kBlinkBit) != 0;
   const int fg = attr & kForegroundBits;
-  std::string codes;
+  std::string& out = p.out;
+  out += "\x1b[";
   if (v.attr < 0) {
-    codes = "0";
-    if (blink) codes += ";5";
-    if (colors_) codes += ";" + std::to_string(foregroundCode(fg)) + ";40";
+    out += '0';
+    if (blink) out += ";5";
+    if (colors_) {
+      out += ';';
+      appendNumber(out, foregroundCode(fg));
+      out += ";40";
+    }
   } else {
-    if (blink != ((v.attr & kBlinkBit) != 0)) codes += blink ? "5" : "25";
+    bool first = true;
+    if (blink != ((v.attr & kBlinkBit) != 0)) {
+      out += blink ? "5" : "25";
+      first = false;
+    }
     if (colors_ && fg != (v.attr & kForegroundBits)) {
-      if (!codes.empty()) codes += ';';
-      appendNumber(codes, foregroundCode(fg));
+      if (!first) out += ';';
+      appendNumber(out, foregroundCode(fg));
     }
   }
-  p.out += "\x1b[" + codes + "m";
+  out += 'm';
   v.attr = attr;
 }
 
@@ -165,8 +249,9 @@ void Renderer::putCell(Pass& p, int row, int column, const Cell& cell) const {
   const bool blank = isBlank(cell.ch);
   // A blank needs only the black background, which any known colour has.
   if (!blank || v.attr < 0) setAttribute(p, blank ? kStartColor : cell.attr);
-  p.out += cp437::glyph(cell.ch);
-  v.cells[row - 1][column - 1] = Cell{cell.ch, static_cast<std::uint8_t>(blank ? v.attr : effective(cell.attr))};
+  p.out += glyphs()[cell.ch];
+  v.cells[row - 1][column - 1] =
+      Cell{cell.ch, static_cast<std::uint8_t>(blank ? v.attr : effective(cell.attr))};
   p.rows |= 1u << row;
   if (column >= size_.columns) {
     // After the terminal's last column its cursor is not to be trusted.
@@ -188,20 +273,27 @@ void Renderer::eraseRight(Pass& p, int row, int column) const {
   p.rows |= 1u << row;
 }
 
-void Renderer::paintRowFrom(Pass& p, const ScreenRow& want, int row, int first,
-                            int eraseAt) const {
+// Writes the row from `first` on, blanking it to its end at `eraseAt` (0:
+// never). False when the bytes written pass `limit`.
+bool Renderer::paintRowFrom(Pass& p, const ScreenRow& want, int row, int first, int eraseAt,
+                            std::size_t limit) const {
   ScreenRow& have = p.view.cells[row - 1];
   for (int c = first; c <= width(); ++c) {
     if (c == eraseAt) eraseRight(p, row, c);
-    if (!cellsMatch(want[c - 1], have[c - 1])) putCell(p, row, c, want[c - 1]);
+    if (!cellsMatch(want[c - 1], have[c - 1])) {
+      putCell(p, row, c, want[c - 1]);
+      if (p.out.size() > limit) return false;
+    }
   }
+  return p.out.size() <= limit;
 }
 
 // A row is written cell by cell, or blanked to its end first where that is
 // shorter: from its first changed cell, or from where its text ends.
-void Renderer::paintRow(Pass& p, const ScreenRow& want, int row) const {
+bool Renderer::paintRow(Pass& p, const ScreenRow& want, int row, std::size_t limit) const {
   const int w = width();
   const ScreenRow& have = p.view.cells[row - 1];
+  if (sameRow(want, have)) return true;
   int first = 0;
   for (int c = 1; c <= w; ++c) {
     if (!cellsMatch(want[c - 1], have[c - 1])) {
@@ -209,7 +301,7 @@ void Renderer::paintRow(Pass& p, const ScreenRow& want, int row) const {
       break;
     }
   }
-  if (first == 0) return;
+  if (first == 0) return true;
   int tail = 1;  // first column of the blank end of the wanted row
   for (int c = w; c >= 1; --c) {
     if (!isBlank(want[c - 1].ch)) {
@@ -225,70 +317,94 @@ void Renderer::paintRow(Pass& p, const ScreenRow& want, int row) const {
   };
   int choices[3] = {0, 0, 0};
   int count = 1;
-  if (inkFrom(first)) choices[count++] = first;
-  if (tail > first && tail <= w && inkFrom(tail)) choices[count++] = tail;
-  if (count == 1) {
-    paintRowFrom(p, want, row, first, 0);
-    return;
-  }
+  const int blankEnd = std::max(first, tail);
+  if (blankEnd <= w && inkFrom(blankEnd)) choices[count++] = blankEnd;
+  // Blanking from the first change can pay too where old text lies under
+  // the new.
+  if (first < tail && inkFrom(first)) choices[count++] = first;
+  if (count == 1) return paintRowFrom(p, want, row, first, 0, limit);
 
   struct Saved {
     ScreenRow cells;
-    int row, column, attr, lineFeeds;
+    int row, column, attr;
     std::uint32_t rows;
     std::size_t outSize;
   };
   auto save = [&] {
-    return Saved{p.view.cells[row - 1], p.view.row, p.view.column, p.view.attr,
-                 p.lineFeeds,          p.rows,     p.out.size()};
+    return Saved{p.view.cells[row - 1], p.view.row, p.view.column, p.view.attr, p.rows,
+                 p.out.size()};
+  };
+  auto restore = [&](const Saved& s) {
+    p.view.cells[row - 1] = s.cells;
+    p.view.row = s.row;
+    p.view.column = s.column;
+    p.view.attr = s.attr;
+    p.rows = s.rows;
   };
   const Saved start = save();
   std::string bestText;
   Saved best{};
-  std::size_t bestCost = 0;
+  bool found = false;
+  std::size_t bound = limit;
   for (int i = 0; i < count; ++i) {
-    paintRowFrom(p, want, row, first, choices[i]);
-    const std::size_t cost = p.out.size() - start.outSize +
-                             static_cast<std::size_t>(p.lineFeeds - start.lineFeeds);
-    if (i == 0 || cost < bestCost) {
-      bestCost = cost;
+    if (paintRowFrom(p, want, row, first, choices[i], bound)) {
+      bound = p.out.size() - 1;  // the next way must be shorter
       best = save();
-      bestText = p.out.substr(start.outSize);
+      bestText.assign(p.out, start.outSize, std::string::npos);
+      found = true;
     }
-    p.view.cells[row - 1] = start.cells;
-    p.view.row = start.row;
-    p.view.column = start.column;
-    p.view.attr = start.attr;
-    p.lineFeeds = start.lineFeeds;
-    p.rows = start.rows;
+    restore(start);
     p.out.resize(start.outSize);
   }
-  p.view.cells[row - 1] = best.cells;
-  p.view.row = best.row;
-  p.view.column = best.column;
-  p.view.attr = best.attr;
-  p.lineFeeds = best.lineFeeds;
-  p.rows = best.rows;
+  if (!found) return false;
+  restore(best);
   p.out += bestText;
+  return true;
 }
 
-void Renderer::paintDiff(Pass& p, const Screen& screen) const {
-  for (int r = 1; r <= height(); ++r) paintRow(p, screen.rowCells(r), r);
+std::size_t Renderer::glyphBytesToShow(const View& view, const Screen& screen) const {
+  std::size_t bytes = 0;
+  for (int r = 1; r <= height(); ++r) {
+    const ScreenRow& want = screen.rowCells(r);
+    const ScreenRow& have = view.cells[r - 1];
+    if (sameRow(want, have)) continue;
+    for (int c = 1; c <= width(); ++c) {
+      if (!isBlank(want[c - 1].ch) && !cellsMatch(want[c - 1], have[c - 1])) {
+        bytes += glyphs()[want[c - 1].ch].size();
+      }
+    }
+  }
+  return bytes;
 }
 
-// The terminal scrolls its own rows 1 to 24 as the model scrolled its text
-// window; the rows it brings in are blanked in the background in force,
-// black. The region's setting and reset both move the cursor.
-void Renderer::scrollWindow(Pass& p, int count) const {
+bool Renderer::paintDiff(Pass& p, const Screen& screen, std::size_t limit) const {
+  for (int r = 1; r <= height(); ++r) {
+    if (!paintRow(p, screen.rowCells(r), r, limit)) return false;
+  }
+  return true;
+}
+
+// The terminal scrolls as the model scrolled its text window: its rows 1 to
+// 24 alone, in a scroll region; or, shorter, the whole terminal, which moves
+// row 25 and the blank rows below it up too (what that spoils on row 25 or
+// above is painted after, at its cost). The rows brought in are blanked in
+// the background in force, black. Setting and resetting the region moves
+// the cursor home.
+void Renderer::scrollWindow(Pass& p, int count, bool region) const {
   if (p.view.attr < 0) setAttribute(p, kStartColor);
-  p.out += "\x1b[1;24r";
-  p.out += csi(count, 'S');
-  p.out += "\x1b[r";
-  p.view.row = 0;
-  p.view.column = 0;
+  if (region) {
+    p.out += "\x1b[1;24r";
+    appendCsi(p.out, count, 'S');
+    p.out += "\x1b[r";
+    p.view.row = 1;
+    p.view.column = 1;
+  } else {
+    appendCsi(p.out, count, 'S');
+  }
   auto& cells = p.view.cells;
-  std::rotate(cells.begin(), cells.begin() + count, cells.begin() + kWindowRows);
-  for (int r = kWindowRows - count; r < kWindowRows; ++r) {
+  const int moved = region ? kWindowRows : height();
+  std::rotate(cells.begin(), cells.begin() + count, cells.begin() + moved);
+  for (int r = moved - count; r < moved; ++r) {
     cells[r].fill(Cell{' ', static_cast<std::uint8_t>(p.view.attr)});
   }
   p.wholesale = true;
@@ -305,43 +421,59 @@ void Renderer::clearAll(Pass& p) const {
 std::string Renderer::render(Screen& screen) {
   const std::uint64_t scrolls = screen.scrollCount() - scrollsShown_;
   scrollsShown_ = screen.scrollCount();
+  constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
 
-  Pass best{view_, {}, 0, 0, false};
+  Pass best{view_, {}, 0, false};
   if (!known_) {
     // Nothing of what the terminal shows is known: its scroll region is
-    // reset (which moves the cursor), then it is cleared.
+    // reset (which moves the cursor home), then it is cleared.
     best.out += "\x1b[r";
-    best.view.row = 0;
-    best.view.column = 0;
+    best.view.row = 1;
+    best.view.column = 1;
     best.view.attr = -1;
+    // The colour set before the clear: that of the first glyph to show.
+    int first = kStartColor;
+    for (int r = 1, found = 0; r <= height() && !found; ++r) {
+      for (int c = 1; c <= width(); ++c) {
+        if (!isBlank(screen.cell(r, c).ch)) {
+          first = screen.cell(r, c).attr;
+          found = 1;
+          break;
+        }
+      }
+    }
+    setAttribute(best, first);
     clearAll(best);
-    paintDiff(best, screen);
+    paintDiff(best, screen, kNoLimit);
     shapeKnown_ = false;
     cursorStyle_ = -1;
     known_ = true;
   } else {
-    paintDiff(best, screen);
-    if (scrolls > 0 && scrolls < static_cast<std::uint64_t>(kWindowRows) &&
-        size_.columns >= kScreenColumns && size_.rows >= kWindowRows) {
-      Pass scrolled{view_, {}, 0, 0, false};
-      scrollWindow(scrolled, static_cast<int>(scrolls));
-      paintDiff(scrolled, screen);
-      if (scrolled.cost() < best.cost()) best = std::move(scrolled);
+    // The ways: as the terminal stands; after scrolling it as the model
+    // scrolled its window (rows 1 to 24 in a region, or the whole terminal);
+    // after clearing it. The likeliest is painted first; another is tried
+    // only if its opening bytes and the glyphs it has yet to show cost less
+    // than the best so far, and stops as soon as it costs more.
+    const bool scrolled = scrolls > 0 && scrolls < static_cast<std::uint64_t>(kWindowRows) &&
+                          size_.columns >= kScreenColumns && size_.rows >= kWindowRows;
+    if (scrolled) scrollWindow(best, static_cast<int>(scrolls), true);
+    paintDiff(best, screen, kNoLimit);
+    auto tryWay = [&](Pass& way) {
+      if (way.out.size() >= best.out.size()) return;
+      const std::size_t limit = best.out.size() - 1;
+      if (way.out.size() + glyphBytesToShow(way.view, screen) > limit) return;
+      if (paintDiff(way, screen, limit)) best = std::move(way);
+    };
+    if (scrolled) {
+      Pass whole{view_, {}, 0, false};
+      scrollWindow(whole, static_cast<int>(scrolls), false);
+      tryWay(whole);
+      Pass plain{view_, {}, 0, false};
+      tryWay(plain);
     }
-    // Clearing first costs at least the clear and the glyphs left to show.
-    std::size_t least = 4;
-    for (int r = 1; r <= height() && least < best.cost(); ++r) {
-      for (int c = 1; c <= width(); ++c) {
-        const std::uint8_t ch = screen.cell(r, c).ch;
-        if (!isBlank(ch)) least += cp437::glyph(ch).size();
-      }
-    }
-    if (least < best.cost()) {
-      Pass cleared{view_, {}, 0, 0, false};
-      clearAll(cleared);
-      paintDiff(cleared, screen);
-      if (cleared.cost() < best.cost()) best = std::move(cleared);
-    }
+    Pass cleared{view_, {}, 0, false};
+    clearAll(cleared);
+    tryWay(cleared);
   }
 
   for (int beeps = screen.takeBeeps(); beeps > 0; --beeps) best.out += '\a';
@@ -357,7 +489,7 @@ std::string Renderer::render(Screen& screen) {
   // line, on the row the cursor leaves or reaches, is written with it left
   // on, as a terminal echoes typing: the cursor then crosses no other cell.
   bool hide = !shapeKnown_ || (wasShown && !visible);
-  if (wasShown && visible && !hide && !best.out.empty()) {
+  if (wasShown && visible && !best.out.empty()) {
     const std::uint32_t cursorRows = (view_.row > 0 ? 1u << view_.row : 0u) | (1u << row);
     hide = view_.row == 0 || best.wholesale || (best.rows & ~cursorRows) != 0;
   }
@@ -365,21 +497,22 @@ std::string Renderer::render(Screen& screen) {
     moveTo(best, row, column);
     const int style = shape == CursorShape::Underline ? 3 : 1;
     if (style != cursorStyle_) {
-      best.out += "\x1b[" + std::to_string(style) + " q";
+      best.out += "\x1b[";
+      appendNumber(best.out, style);
+      best.out += " q";
       cursorStyle_ = style;
     }
     if (hide || !wasShown) best.out += kShowCursor;
   }
-  std::string out = hide ? kHideCursor : "";
-  out += best.out;
   shape_ = visible ? shape : CursorShape::Hidden;
   shapeKnown_ = true;
   view_ = std::move(best.view);
-  return out;
+  if (!hide) return std::move(best.out);
+  return kHideCursor + best.out;
 }
 
 std::string Renderer::park(const Screen& screen) {
-  Pass p{view_, {}, 0, 0, false};
+  Pass p{view_, {}, 0, false};
   const int row = std::min(screen.row(), size_.rows);
   const int column = std::min({screen.column(), kScreenColumns, size_.columns});
   moveTo(p, row, column);

@@ -10,21 +10,28 @@
 // Sequences written:
 //   ESC [ r ; c H        place the cursor (ESC [ H top left, ESC [ r H column 1)
 //   ESC [ n A/B/C/D      move the cursor up/down/right/left by n
-//   CR, CR LF            cursor to column 1 (of the next row: never on the
-//                        terminal's last row, where LF would scroll)
+//   CR                   cursor to column 1
+//   ESC E, ESC D, ESC M  next row at column 1, one row down, one row up (ESC E
+//                        and ESC D never from the terminal's last row, where
+//                        they would scroll it)
 //   the glyphs of cells already shown, written again in the colour in force
 //                        where that is shorter than a cursor move
 //   ESC [ 0 ; ... m      colour: 30-37 / 90-97 foreground, 40 black
 //                        background, 5 blink (25 blink off)
 //   ESC [ K              blank to the end of the row (in black)
 //   ESC [ 2 J            blank the whole terminal (in black)
-//   ESC [ 1 ; 24 r       scroll region rows 1 to 24 (ESC [ r resets it)
-//   ESC [ n S            scroll the region up by n rows
+//   ESC [ 1 ; 24 r       scroll region rows 1 to 24 (ESC [ r resets it; both
+//                        move the cursor home)
+//   ESC [ n S            scroll up by n rows: the region, or the whole terminal
+//                        where that is shorter (what it moves of row 25 is
+//                        painted again)
 //   ESC [ ? 25 l / h     hide / show the cursor
 //   ESC [ 3 SP q         blinking underline cursor (overwrite mode)
 //   ESC [ 1 SP q         blinking block cursor (insert mode)
 //   BEL                  the beep
 // Automatic wrap is off while the program runs (set by the terminal state).
+// The cursor is hidden while an update writes, except for the edits of a
+// typed line that stay on the rows the cursor leaves and reaches.
 #pragma once
 
 #include <array>
@@ -71,26 +78,30 @@ class Renderer {
   struct Pass {
     View view;
     std::string out;
-    int lineFeeds = 0;        // a LF may reach the terminal as CR LF
     std::uint32_t rows = 0;   // bit r: row r was written
     bool wholesale = false;   // the terminal was cleared or scrolled
-    std::size_t cost() const { return out.size() + static_cast<std::size_t>(lineFeeds); }
   };
 
   int effective(int attr) const;
   int width() const;
   int height() const;
+  bool cellsMatch(const Cell& want, const Cell& have) const;
 
   void moveTo(Pass& p, int row, int column) const;
   void setAttribute(Pass& p, int attr) const;
   void putCell(Pass& p, int row, int column, const Cell& cell) const;
   void eraseRight(Pass& p, int row, int column) const;
-  void paintRow(Pass& p, const ScreenRow& want, int row) const;
-  void paintRowFrom(Pass& p, const ScreenRow& want, int row, int first, int eraseAt) const;
-  void paintDiff(Pass& p, const Screen& screen) const;
-  void scrollWindow(Pass& p, int count) const;
+  // These give up, returning false, once the pass has written more than
+  // `limit` bytes: another way is already shorter.
+  bool paintRowFrom(Pass& p, const ScreenRow& want, int row, int first, int eraseAt,
+                    std::size_t limit) const;
+  bool paintRow(Pass& p, const ScreenRow& want, int row, std::size_t limit) const;
+  bool paintDiff(Pass& p, const Screen& screen, std::size_t limit) const;
+  // The glyph bytes of the cells that differ and are not blank: no way of
+  // painting can write less.
+  std::size_t glyphBytesToShow(const View& view, const Screen& screen) const;
+  void scrollWindow(Pass& p, int count, bool region) const;
   void clearAll(Pass& p) const;
-  bool cellsMatch(const Cell& want, const Cell& have) const;
 
   bool colors_;
   TerminalSize size_;

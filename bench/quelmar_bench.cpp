@@ -1,0 +1,429 @@
+// The output benchmark: the real program in a pseudo-terminal of 80 x 25,
+// driven by scripted keys, its output counted against the least the screen
+// model says any output could cost. Also: the cost of one typed character in
+// the middle of a line, time and memory over 100 and 10,000 passes read from
+// a file, and the start-up time beside a minimal C program's.
+//
+//   quelmar_bench [path of quelmar [path of the minimal program]]
+//
+// Prints one line per figure with its limit and PASS or FAIL; exits with 1
+// when a limit is missed, 2 when the bench itself cannot run.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "bench/pty_run.h"
+#include "bench/replay.h"
+#include "console/cp437.h"
+#include "console/line_editor.h"
+
+#ifndef QUELMAR_BINARY
+#define QUELMAR_BINARY "quelmar"
+#endif
+#ifndef MINIMAL_SCREEN_BINARY
+#define MINIMAL_SCREEN_BINARY "minimal_screen"
+#endif
+
+namespace {
+
+// Keys as an xterm sends them.
+const std::string kEnter = "\r";
+const std::string kLeft = "\x1b[D";
+const std::string kInsert = "\x1b[2~";
+const std::string kBackspace = "\x7f";
+const std::string kWordLeft = "\x1b[1;5D";
+const std::string kWordRight = "\x1b[1;5C";
+const std::string kHome = "\x1b[H";
+const std::string kEnd = "\x1b[F";
+const std::string kClearLine = "\x15";  // Ctrl+U
+
+// Each reply is read until the bytes the replay expects have come, then for
+// this long more, in case the program writes more than expected.
+constexpr int kQuietMs = 1;
+constexpr int kGiveUpMs = 1500;
+
+using Chunks = std::vector<std::string>;
+
+// One pass from the six attributes to the final menu's answer.
+void addPass(Chunks& chunks, const std::string& finalAnswer) {
+  for (int i = 0; i < 6; ++i) chunks.push_back("10" + kEnter);
+  chunks.push_back("2" + kEnter);  // race: Homme
+  chunks.push_back("1" + kEnter);  // with the racial adjustment
+  chunks.push_back("2" + kEnter);  // level menu: on to the sheet
+  chunks.push_back(finalAnswer + kEnter);
+}
+
+// The rest of a pass after the first attribute.
+void addRestOfPass(Chunks& chunks) {
+  for (int i = 0; i < 5; ++i) chunks.push_back("10" + kEnter);
+  chunks.push_back("2" + kEnter);
+  chunks.push_back("1" + kEnter);
+  chunks.push_back("2" + kEnter);
+  chunks.push_back("1" + kEnter);
+}
+
+struct Limits {
+  bool allPassed = true;
+  void check(const std::string& what, double value, double limit, const std::string& unit,
+             const std::string& detail) {
+    const bool ok = value <= limit;
+    allPassed = allPassed && ok;
+    std::printf("%-4s %-52s %10.3f %-5s (limit %.3f)  %s\n", ok ? "PASS" : "FAIL", what.c_str(),
+                value, unit.c_str(), limit, detail.c_str());
+  }
+};
+
+// Where a session's bytes went, read back from what the program wrote.
+std::string breakdown(const std::string& out) {
+  std::size_t glyphs = 0, blanks = 0, moves = 0, colours = 0, cursor = 0, wholesale = 0,
+              modes = 0;
+  std::size_t i = 0;
+  while (i < out.size()) {
+    const unsigned char b = static_cast<unsigned char>(out[i]);
+    if (b == 0x1b && i + 1 < out.size() && out[i + 1] == '[') {
+      std::size_t j = i + 2;
+      while (j < out.size() && (out[j] < 0x40 || out[j] > 0x7e)) ++j;
+      const std::size_t n = j + 1 - i;
+      const std::string params = out.substr(i + 2, j - i - 2);
+      const char final = j < out.size() ? out[j] : '?';
+      if (final == 'm') {
+        colours += n;
+      } else if (params == "?25" || final == 'q') {
+        cursor += n;
+      } else if (params == "?7") {
+        modes += n;
+      } else if (final == 'J' || final == 'K' || final == 'S' || final == 'r') {
+        wholesale += n;
+      } else {
+        moves += n;
+      }
+      i = j + 1;
+    } else if (b == 0x1b) {
+      moves += 2;  // ESC E, ESC D, ESC M
+      i += 2;
+    } else if (b == '\r' || b == '\n') {
+      moves += 1;
+      ++i;
+    } else if (b < 0x20) {
+      ++modes;  // the bell
+      ++i;
+    } else {
+      std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+      (b == ' ' ? blanks : glyphs) += n;
+      i += n;
+    }
+  }
+  char text[240];
+  std::snprintf(text, sizeof text,
+                "glyphs %zu, blanks %zu, cursor moves %zu, colours %zu, cursor shown/hidden %zu, "
+                "scroll/clear/erase %zu, program modes and bells %zu",
+                glyphs, blanks, moves, colours, cursor, wholesale, modes);
+  return text;
+}
+
+struct SessionFigures {
+  std::size_t observed = 0;
+  std::size_t predicted = 0;
+  std::size_t reads = 0;
+  std::size_t updates = 0;
+  std::uint64_t ink = 0;
+  std::size_t mismatches = 0;  // replies whose size differed from the replay's
+  std::vector<std::size_t> replyBytes;
+  Replay replay;
+  double seconds = 0;
+  std::string breakdown;
+};
+
+// Runs the chunks in the program and in the replay, reply by reply.
+SessionFigures runSession(const std::string& binary, const Chunks& chunks, bool keepScreens) {
+  SessionFigures f;
+  f.replay = replaySession(chunks, keepScreens);
+  PtyRun run(binary);
+  run.keepOutput(true);
+  const auto& replies = f.replay.replies;
+  std::size_t modeStart = sizeof("\x1b[?7l\x1b[?25l") - 1;
+  std::size_t got = run.readSome(modeStart + replies[0].bytes, kQuietMs, 3000);
+  if (got != modeStart + replies[0].bytes) ++f.mismatches;
+  for (std::size_t i = 0; i < chunks.size() && !run.ended(); ++i) {
+    run.send(chunks[i]);
+    std::size_t want = replies[i + 1].bytes;
+    if (i + 1 == chunks.size()) want += kModeBytes - modeStart;
+    got = run.readSome(want, kQuietMs, kGiveUpMs);
+    if (got != want) ++f.mismatches;
+    f.replyBytes.push_back(got);
+  }
+  run.drain();
+  f.seconds = std::chrono::duration<double>(PtyRun::Clock::now() - run.started()).count();
+  run.finish();
+  f.observed = run.bytes();
+  f.reads = run.reads();
+  f.predicted = f.replay.totalBytes();
+  f.updates = f.replay.totalUpdates();
+  f.ink = f.replay.inkBytes;
+  f.breakdown = breakdown(run.kept());
+  return f;
+}
+
+std::string describe(const SessionFigures& f) {
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "%zu bytes, least %llu; %zu updates, %zu reads; replay %zu bytes, %zu replies "
+                "differ; %.2f s",
+                f.observed, static_cast<unsigned long long>(f.ink), f.updates, f.reads,
+                f.predicted, f.mismatches, f.seconds);
+  return text;
+}
+
+bool blank(std::uint8_t ch) { return ch == ' ' || ch == 0; }
+
+
+// Glyph bytes of the cells that look different between two screens.
+std::size_t changedGlyphBytes(const Screen& a, const Screen& b) {
+  std::size_t bytes = 0;
+  for (int r = 1; r <= kScreenRows; ++r) {
+    for (int c = 1; c <= kScreenColumns; ++c) {
+      const Cell& x = a.cell(r, c);
+      const Cell& y = b.cell(r, c);
+      if (blank(y.ch) ? !blank(x.ch) : !(x == y)) bytes += cp437::glyph(y.ch).size();
+    }
+  }
+  return bytes;
+}
+
+std::string answersFile(int passes) {
+  std::string text;
+  for (int p = 1; p <= passes; ++p) {
+    for (int i = 0; i < 6; ++i) text += "10\n";
+    text += "2\n1\n2\n";
+    text += p == passes ? "1\n" : "2\n";
+  }
+  char name[] = "/tmp/quelmar_bench_XXXXXX";
+  const int fd = ::mkstemp(name);
+  if (fd < 0) throw std::runtime_error("mkstemp");
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) throw std::runtime_error("writing the answers file");
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  return name;
+}
+
+struct FileRun {
+  double seconds = 0;
+  long peakKiB = 0;
+  std::size_t bytes = 0;
+};
+
+FileRun runFromFile(const std::string& binary, const std::string& file) {
+  PtyRun run(binary, file);
+  run.drain();
+  FileRun r;
+  r.seconds = std::chrono::duration<double>(PtyRun::Clock::now() - run.started()).count();
+  r.peakKiB = run.finish();
+  r.bytes = run.bytes();
+  return r;
+}
+
+template <typename T>
+T median(std::vector<T> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// From fork to the first byte, and to the whole first screen (`screenBytes`).
+struct Startup {
+  double firstByteMs = 0;
+  double screenMs = 0;
+};
+
+Startup startOnce(const std::string& binary, std::size_t screenBytes) {
+  PtyRun run(binary);
+  const auto first = run.firstByte(3000);
+  while (run.bytes() < screenBytes && run.readSome(screenBytes - run.bytes(), 0, 3000) > 0) {
+  }
+  const auto screen = PtyRun::Clock::now();
+  run.terminate();
+  run.finish();
+  Startup s;
+  s.firstByteMs = std::chrono::duration<double, std::milli>(first - run.started()).count();
+  s.screenMs = std::chrono::duration<double, std::milli>(screen - run.started()).count();
+  return s;
+}
+
+// The bytes of the minimal program's screen: all it writes before it waits.
+std::size_t minimalScreenBytes(const std::string& binary) {
+  PtyRun run(binary);
+  run.readSome(1, 200, 3000);
+  run.terminate();
+  run.finish();
+  return run.bytes();
+}
+
+int runBench(const std::string& binary, const std::string& minimal) {
+  Limits limits;
+  std::printf("quelmar: %s\n\n", binary.c_str());
+
+  // --- Sessions: bytes written against the least needed.
+  {
+    Chunks one;
+    addPass(one, "1");
+    const SessionFigures f = runSession(binary, one, false);
+    limits.check("session 1: one pass, bytes / least needed",
+                 static_cast<double>(f.observed) / static_cast<double>(f.ink), 1.5, "", describe(f));
+    std::printf("     %s\n", f.breakdown.c_str());
+  }
+  {
+    Chunks many;
+    for (int i = 1; i < 200; ++i) addPass(many, "2");
+    addPass(many, "1");
+    const SessionFigures f = runSession(binary, many, false);
+    limits.check("session 2: 200 passes, bytes / least needed",
+                 static_cast<double>(f.observed) / static_cast<double>(f.ink), 2.0, "",
+                 describe(f) + "; " + std::to_string(f.replay.last.scrollCount()) + " scrolls");
+    std::printf("     %s\n", f.breakdown.c_str());
+  }
+  {
+    Chunks edit;
+    const std::string words = "12 345 6789 ab ";
+    std::string line;
+    while (line.size() < static_cast<std::size_t>(kMaxLineLength)) line += words;
+    line.resize(kMaxLineLength);
+    for (std::size_t at = 0; at < line.size(); at += 16) edit.push_back(line.substr(at, 16));
+    for (int i = 0; i < 5; ++i) edit.push_back(kBackspace);
+    for (int i = 0; i < 6; ++i) edit.push_back(kWordLeft);
+    edit.push_back(kInsert);
+    edit.push_back("xyz");
+    edit.push_back(kBackspace);
+    edit.push_back(kBackspace);
+    for (int i = 0; i < 3; ++i) edit.push_back(kWordRight);
+    edit.push_back(kHome);
+    edit.push_back(kInsert);
+    edit.push_back("00");
+    edit.push_back(kEnd);
+    edit.push_back(kClearLine);
+    edit.push_back("10" + kEnter);
+    addRestOfPass(edit);
+    const SessionFigures f = runSession(binary, edit, false);
+    limits.check("session 3: a 255-character line edited, bytes / least",
+                 static_cast<double>(f.observed) / static_cast<double>(f.ink), 2.0, "", describe(f));
+    std::printf("     %s\n", f.breakdown.c_str());
+  }
+
+  // --- One character typed in the middle of a line, in insert and in
+  // overwrite mode: what is written beyond the glyphs that change.
+  {
+    Chunks mid;
+    mid.push_back("1234567890");
+    for (int i = 0; i < 5; ++i) mid.push_back(kLeft);
+    mid.push_back(kInsert);
+    const std::size_t insertAt = mid.size();
+    mid.push_back("x");
+    mid.push_back(kInsert);  // back to overwrite
+    const std::size_t overwriteAt = mid.size();
+    mid.push_back("y");
+    mid.push_back(kClearLine);
+    mid.push_back("10" + kEnter);
+    addRestOfPass(mid);
+    const SessionFigures f = runSession(binary, mid, true);
+    for (auto [at, mode] : {std::pair{insertAt, "insert"}, std::pair{overwriteAt, "overwrite"}}) {
+      const Screen& before = f.replay.replies[at + 1].before;
+      const Screen& after = f.replay.replies[at + 2].before;
+      const std::size_t changed = changedGlyphBytes(before, after);
+      const std::uint64_t redrawn = f.replay.replies[at + 2].inkBefore - f.replay.replies[at + 1].inkBefore;
+      const std::size_t written = f.replyBytes[at];
+      const double beyond = static_cast<double>(written) - static_cast<double>(changed);
+      char detail[160];
+      std::snprintf(detail, sizeof detail,
+                    "%zu bytes written; %zu bytes of changed glyphs; %llu redrawn by the editor",
+                    written, changed, static_cast<unsigned long long>(redrawn));
+      limits.check(std::string("one character mid-line (") + mode + "), bytes beyond glyphs",
+                   beyond, 16, "B", detail);
+    }
+  }
+
+  // --- Passes read from a file: time per pass and peak memory.
+  {
+    const std::string hundred = answersFile(100);
+    const std::string tenThousand = answersFile(10000);
+    std::vector<double> shortTimes;
+    std::vector<long> shortPeaks;
+    for (int i = 0; i < 7; ++i) {
+      const FileRun r = runFromFile(binary, hundred);
+      shortTimes.push_back(r.seconds / 100);
+      shortPeaks.push_back(r.peakKiB);
+    }
+    std::vector<double> longTimes;
+    std::vector<long> longPeaks;
+    std::size_t longBytes = 0;
+    for (int i = 0; i < 3; ++i) {
+      const FileRun r = runFromFile(binary, tenThousand);
+      longTimes.push_back(r.seconds / 10000);
+      longPeaks.push_back(r.peakKiB);
+      longBytes = r.bytes;
+    }
+    ::unlink(hundred.c_str());
+    ::unlink(tenThousand.c_str());
+    const double t100 = median(shortTimes);
+    const double t10k = median(longTimes);
+    const long m100 = median(shortPeaks);
+    const long m10k = median(longPeaks);
+    char detail[200];
+    std::snprintf(detail, sizeof detail, "%.1f us per pass at 100, %.1f us at 10,000 (%zu bytes out)",
+                  t100 * 1e6, t10k * 1e6, longBytes);
+    limits.check("time per pass, 10,000 passes / 100 passes", t10k / t100, 1.2, "x", detail);
+    std::snprintf(detail, sizeof detail, "peak %ld KiB at 100 passes, %ld KiB at 10,000", m100, m10k);
+    limits.check("peak memory, 10,000 passes / 100 passes",
+                 static_cast<double>(m10k) / static_cast<double>(m100), 1.05, "x", detail);
+  }
+
+  // --- Start-up to the first screen, beside a minimal C program.
+  {
+    // The first screen is all the program writes before the first answer.
+    const Replay start = replaySession({"10" + kEnter}, false);
+    const std::size_t quelmarScreen = sizeof("\x1b[?7l\x1b[?25l") - 1 + start.replies[0].bytes;
+    const std::size_t minimalScreen = minimalScreenBytes(minimal);
+    std::vector<double> qFirst, qScreen, mFirst, mScreen;
+    for (int i = 0; i < 21; ++i) {
+      const Startup q = startOnce(binary, quelmarScreen);
+      const Startup m = startOnce(minimal, minimalScreen);
+      qFirst.push_back(q.firstByteMs);
+      qScreen.push_back(q.screenMs);
+      mFirst.push_back(m.firstByteMs);
+      mScreen.push_back(m.screenMs);
+    }
+    char detail[200];
+    std::snprintf(detail, sizeof detail,
+                  "median of 21: quelmar %.3f ms, minimal C %.3f ms; whole first screen %.3f ms "
+                  "vs %.3f ms",
+                  median(qFirst), median(mFirst), median(qScreen), median(mScreen));
+    limits.check("start-up to the first byte, quelmar / minimal C", median(qFirst) / median(mFirst),
+                 2.0, "x", detail);
+  }
+
+  std::printf("\n%s\n", limits.allPassed ? "all limits met" : "some limits missed");
+  return limits.allPassed ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string binary = argc > 1 ? argv[1] : QUELMAR_BINARY;
+  const std::string minimal = argc > 2 ? argv[2] : MINIMAL_SCREEN_BINARY;
+  if (::access(binary.c_str(), X_OK) != 0 || ::access(minimal.c_str(), X_OK) != 0) {
+    std::fprintf(stderr, "quelmar_bench: cannot run %s or %s\n", binary.c_str(), minimal.c_str());
+    return 2;
+  }
+  try {
+    return runBench(binary, minimal);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quelmar_bench: %s\n", e.what());
+    return 2;
+  }
+}

@@ -1,0 +1,93 @@
+#include "bench/replay.h"
+
+#include <optional>
+
+#include "console/backend.h"
+#include "console/console.h"
+#include "console/key_decoder.h"
+#include "console/renderer.h"
+#include "console/run_end.h"
+#include "creation/program_flow.h"
+
+namespace {
+
+// Keys come only as whole chunks; the clock never moves, as no chunk ends in
+// a lone Esc.
+constexpr std::int64_t kNow = 0;
+
+class ReplayBackend final : public Backend {
+ public:
+  ReplayBackend(const std::vector<std::string>& chunks, bool keepScreens, Replay& out)
+      : chunks_(chunks), keepScreens_(keepScreens), out_(out) {
+    out_.replies.emplace_back();
+  }
+
+  void attach(Screen& screen) override { screen_ = &screen; }
+
+  void present(Screen& screen) override {
+    const std::string bytes = renderer_.render(screen);
+    ChunkReply& reply = out_.replies.back();
+    reply.bytes += bytes.size();
+    if (!bytes.empty()) ++reply.updates;
+  }
+
+  std::optional<Key> waitKey() override {
+    if (auto key = decoder_.next(kNow)) return key;
+    if (next_ == chunks_.size()) return std::nullopt;
+    ChunkReply reply;
+    reply.inkBefore = screen_->inkBytes();
+    if (keepScreens_) reply.before = *screen_;
+    out_.replies.push_back(std::move(reply));
+    decoder_.feed(chunks_[next_++], kNow);
+    return decoder_.next(kNow);
+  }
+
+  std::optional<Key> readyKey() override { return decoder_.next(kNow); }
+  void discardTypeAhead() override { decoder_.clear(); }
+  bool interactive() const override { return true; }
+  void pause() override {}
+
+  // The end of the run, as the terminal finishes it.
+  void finish(Screen& screen) {
+    out_.replies.back().bytes += renderer_.render(screen).size() + renderer_.park(screen).size();
+  }
+
+ private:
+  const std::vector<std::string>& chunks_;
+  bool keepScreens_;
+  Replay& out_;
+  Screen* screen_ = nullptr;
+  KeyDecoder decoder_;
+  Renderer renderer_{true};
+  std::size_t next_ = 0;
+};
+
+}  // namespace
+
+std::size_t Replay::totalBytes() const {
+  std::size_t n = kModeBytes;
+  for (const ChunkReply& r : replies) n += r.bytes;
+  return n;
+}
+
+std::size_t Replay::totalUpdates() const {
+  std::size_t n = 0;
+  for (const ChunkReply& r : replies) n += r.updates;
+  return n;
+}
+
+Replay replaySession(const std::vector<std::string>& chunks, bool keepScreens) {
+  Replay out;
+  ReplayBackend backend(chunks, keepScreens, out);
+  Console console(backend);
+  try {
+    ProgramFlow flow(console);
+    flow.run();
+    console.endProgram();
+  } catch (const RunEnded&) {
+  }
+  backend.finish(console.screen());
+  out.inkBytes = console.screen().inkBytes();
+  out.last = console.screen();
+  return out;
+}

@@ -1,0 +1,40 @@
+// The same session run through the library instead of the binary: the bytes
+// sent to the program are decoded by the console's own key decoder, chunk by
+// chunk as the program reads them, and the flow runs on a Console whose
+// backend renders with the console's own renderer. It tells what the
+// program's screen model holds (ink bytes: the least any output could cost)
+// and what the renderer writes for each chunk of keys.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/screen.h"
+
+struct ChunkReply {
+  std::size_t bytes = 0;       // what the renderer writes after the chunk
+  std::size_t updates = 0;     // non-empty renders
+  std::uint64_t inkBefore = 0; // the model's ink bytes when the chunk arrives
+  Screen before;               // the screen when the chunk arrives
+};
+
+struct Replay {
+  // Reply 0 answers the start of the run; reply i + 1 answers chunk i. The
+  // last one includes the end of the run.
+  std::vector<ChunkReply> replies;
+  std::uint64_t inkBytes = 0;
+  Screen last;
+  std::size_t totalBytes() const;
+  std::size_t totalUpdates() const;
+};
+
+// Runs the program flow with `chunks` as the keyboard of an 80 x 25 colour
+// terminal. `keepScreens`: keep the screen at each chunk (for the few
+// measurements that need it).
+Replay replaySession(const std::vector<std::string>& chunks, bool keepScreens);
+
+// What the program itself writes around the rendered screens: its terminal
+// modes at the start and their undoing at the end.
+inline constexpr std::size_t kModeBytes = sizeof("\x1b[?7l\x1b[?25l") - 1 +
+                                          sizeof("\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h") - 1;

@@ -1,0 +1,142 @@
+#include "tests/render/render_rig.h"
+
+#include <algorithm>
+
+#include "console/cp437.h"
+
+namespace {
+
+// What the program sends when it starts drawing: automatic wrap off, cursor
+// hidden.
+constexpr char kProgramStart[] = "\x1b[?7l\x1b[?25l";
+
+// A terminal is never clean when the program starts: text in odd colours, a
+// scroll region and blinking left by whatever ran before.
+constexpr char kLeftovers[] =
+    "\x1b[44;33;5mleft over\x1b[12;40Hmore\x1b[25;70Htail text\x1b[3;10r\x1b[7;7H";
+
+char32_t decodeUtf8(std::string_view s) {
+  const auto b0 = static_cast<unsigned char>(s[0]);
+  if (b0 < 0x80) return b0;
+  if (b0 < 0xE0) return ((b0 & 0x1Fu) << 6) | (static_cast<unsigned char>(s[1]) & 0x3Fu);
+  return ((b0 & 0x0Fu) << 12) | ((static_cast<unsigned char>(s[1]) & 0x3Fu) << 6) |
+         (static_cast<unsigned char>(s[2]) & 0x3Fu);
+}
+
+std::string where(int row, int column) {
+  return "row " + std::to_string(row) + ", column " + std::to_string(column);
+}
+
+std::string hex(char32_t cp) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string s = "U+";
+  for (int shift = 12; shift >= 0; shift -= 4) s += digits[(cp >> shift) & 0xF];
+  return s;
+}
+
+}  // namespace
+
+int paletteIndexOf(int pcColor) {
+  // PC: black blue green cyan red magenta brown grey; the terminal's palette:
+  // black red green yellow blue magenta cyan white; bright colours 8 on.
+  static constexpr int kBase[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kBase[pcColor & 7] + (pcColor & 8);
+}
+
+std::vector<std::string> screenDifferences(const Screen& model, const EmulatedTerminal& term,
+                                           bool colors) {
+  std::vector<std::string> out;
+  auto fault = [&](std::string text) {
+    if (out.size() < 12) out.push_back(std::move(text));
+  };
+  const int rows = std::min(term.rows(), kScreenRows);
+  const int columns = std::min(term.columns(), kScreenColumns);
+  for (int r = 1; r <= term.rows(); ++r) {
+    for (int c = 1; c <= term.columns(); ++c) {
+      const EmulatedCell shown = term.cell(r, c);
+      if (r > rows || c > columns) {
+        if (shown.glyph != U' ') fault(where(r, c) + ": " + hex(shown.glyph) + " outside the grid");
+        continue;
+      }
+      const Cell& want = model.cell(r, c);
+      const char32_t glyph = decodeUtf8(cp437::glyph(want.ch));
+      if (shown.glyph != glyph) {
+        fault(where(r, c) + ": shows " + hex(shown.glyph) + ", model has code " +
+              std::to_string(want.ch) + " (" + hex(glyph) + ")");
+        continue;
+      }
+      if (colors && shown.background != 0) {
+        fault(where(r, c) + ": background " + std::to_string(shown.background) + ", not black");
+      }
+      if (glyph == U' ') continue;  // a blank shows no foreground
+      const int fg = want.attr & 0x0F;
+      if (colors && shown.foreground != paletteIndexOf(fg)) {
+        fault(where(r, c) + ": foreground " + std::to_string(shown.foreground) + ", model colour " +
+              std::to_string(fg) + " wants " + std::to_string(paletteIndexOf(fg)));
+      }
+      const bool blink = (want.attr & 0x80) != 0;
+      if (shown.blink != blink) {
+        fault(where(r, c) + (blink ? ": not blinking" : ": blinking") + " against the model");
+      }
+    }
+  }
+  const int column = std::min(model.column(), kScreenColumns);
+  const bool shown = model.cursorShape() != CursorShape::Hidden && model.row() <= term.rows() &&
+                     column <= term.columns();
+  if (shown != term.cursorVisible()) {
+    fault(std::string("cursor ") + (term.cursorVisible() ? "shown" : "hidden") +
+          " against the model");
+  } else if (shown) {
+    if (term.cursorRow() != model.row() || term.cursorColumn() != column) {
+      fault("cursor at " + where(term.cursorRow(), term.cursorColumn()) + ", model at " +
+            where(model.row(), model.column()));
+    }
+    // Overwrite shows an underline, insert a block.
+    const int shape = model.cursorShape() == CursorShape::Underline ? 2 : 1;
+    if (term.cursorShape() != shape) {
+      fault("cursor shape " + std::to_string(term.cursorShape()) + ", wanted " +
+            std::to_string(shape));
+    }
+  }
+  return out;
+}
+
+RenderRig::RenderRig(TerminalSize size, bool colors)
+    : colors_(colors), renderer_(colors), terminal_(size.rows, size.columns) {
+  renderer_.setSize(size);
+  watch_.setEdges(size);
+  terminal_.feed(kLeftovers);
+  terminal_.feed(kProgramStart);
+  watch_.feed(kProgramStart);
+}
+
+std::string RenderRig::render() {
+  std::string bytes = renderer_.render(screen_);
+  terminal_.feed(bytes);
+  watch_.feed(bytes);
+  bytes_ += bytes.size();
+  return bytes;
+}
+
+void RenderRig::resize(TerminalSize size) {
+  terminal_.resize(size.rows, size.columns);
+  watch_.setEdges(size);
+  renderer_.setSize(size);
+}
+
+void RenderRig::scribble(const std::string& bytes) {
+  terminal_.feed(bytes);
+  renderer_.invalidate();
+}
+
+std::vector<std::string> RenderRig::faults() {
+  std::vector<std::string> out = screenDifferences(screen_, terminal_, colors_);
+  for (std::string& f : watch_.takeFaults()) out.push_back(std::move(f));
+  return out;
+}
+
+std::string describe(const std::vector<std::string>& faults) {
+  std::string text;
+  for (const std::string& f : faults) text += "\n  " + f;
+  return text;
+}
