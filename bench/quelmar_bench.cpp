@@ -146,13 +146,13 @@ SessionFigures runSession(const std::string& binary, const Chunks& chunks, bool 
   PtyRun run(binary);
   run.keepOutput(true);
   const auto& replies = f.replay.replies;
-  std::size_t modeStart = sizeof("\x1b[?7l\x1b[?25l") - 1;
+  std::size_t modeStart = terminal_state::programModes().size();
   std::size_t got = run.readSome(modeStart + replies[0].bytes, kQuietMs, 3000);
   if (got != modeStart + replies[0].bytes) ++f.mismatches;
   for (std::size_t i = 0; i < chunks.size() && !run.ended(); ++i) {
     run.send(chunks[i]);
     std::size_t want = replies[i + 1].bytes;
-    if (i + 1 == chunks.size()) want += kModeBytes - modeStart;
+    if (i + 1 == chunks.size()) want += modeBytes() - modeStart;
     got = run.readSome(want, kQuietMs, kGiveUpMs);
     if (got != want) ++f.mismatches;
     f.replyBytes.push_back(got);
@@ -387,7 +387,7 @@ int runBench(const std::string& binary, const std::string& minimal) {
   {
     // The first screen is all the program writes before the first answer.
     const Replay start = replaySession({"10" + kEnter}, false);
-    const std::size_t quelmarScreen = sizeof("\x1b[?7l\x1b[?25l") - 1 + start.replies[0].bytes;
+    const std::size_t quelmarScreen = terminal_state::programModes().size() + start.replies[0].bytes;
     const std::size_t minimalScreen = minimalScreenBytes(minimal);
     std::vector<double> qFirst, qScreen, mFirst, mScreen;
     for (int i = 0; i < 21; ++i) {

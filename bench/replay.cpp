@@ -65,7 +65,7 @@ class ReplayBackend final : public Backend {
 }  // namespace
 
 std::size_t Replay::totalBytes() const {
-  std::size_t n = kModeBytes;
+  std::size_t n = modeBytes();
   for (const ChunkReply& r : replies) n += r.bytes;
   return n;
 }

@@ -6,6 +6,8 @@
 // and what the renderer writes for each chunk of keys.
 #pragma once
 
+#include "console/terminal_state.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,5 +38,6 @@ Replay replaySession(const std::vector<std::string>& chunks, bool keepScreens);
 
 // What the program itself writes around the rendered screens: its terminal
 // modes at the start and their undoing at the end.
-inline constexpr std::size_t kModeBytes = sizeof("\x1b[?7l\x1b[?25l") - 1 +
-                                          sizeof("\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h") - 1;
+inline std::size_t modeBytes() {
+  return terminal_state::programModes().size() + terminal_state::programModesUndone().size();
+}

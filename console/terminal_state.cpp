@@ -11,8 +11,9 @@ namespace {
 
 // Colours off, automatic wrap on, the terminal's own cursor shape, cursor shown.
 constexpr char kUndoModes[] = "\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h";
-// Automatic wrap off, cursor hidden.
-constexpr char kProgramModes[] = "\x1b[?7l\x1b[?25l";
+// Automatic wrap off. The renderer hides the cursor itself as its first
+// paint begins.
+constexpr char kProgramModes[] = "\x1b[?7l";
 
 int inputFd_ = -1;
 int outputFd_ = -1;
@@ -97,8 +98,12 @@ void restore() {
 }
 
 std::string_view undoModes() {
-  return outputModes_ ? std::string_view(kUndoModes, sizeof kUndoModes - 1) : std::string_view();
+  return outputModes_ ? programModesUndone() : std::string_view();
 }
+
+std::string_view programModes() { return {kProgramModes, sizeof kProgramModes - 1}; }
+
+std::string_view programModesUndone() { return {kUndoModes, sizeof kUndoModes - 1}; }
 
 void restoreAfterUndoWritten() {
   if (active_ != 1) return;

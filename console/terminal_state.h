@@ -22,6 +22,11 @@ void restore();
 // The same, for a caller that has just written undoModes() itself as the
 // tail of its last update, so that the end of the run is one write.
 std::string_view undoModes();
+
+// The codes sent to a terminal the program draws on: at start, and at the
+// end to undo them.
+std::string_view programModes();
+std::string_view programModesUndone();
 void restoreAfterUndoWritten();
 
 // Enters the program's modes again after a stop (SIGCONT).
