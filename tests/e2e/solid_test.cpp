@@ -1,0 +1,1133 @@
+// The program holds whatever terminal it runs on and however it is ended:
+// every way a run ends gives the terminal back as it was found with the last
+// screen left in view; a stop gives the terminal back and a continue puts the
+// console back exactly; the console stands at the top left of smaller and
+// larger terminals; an output that is not a terminal, or a terminal that
+// takes no escape codes, gets the plain transcript; arguments are answered
+// without touching the terminal; and no input, piped or typed, however
+// hostile, makes the program crash or hang.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "screen_snapshot.h"
+#include "tmux_session.h"
+
+extern char** environ;
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+// How much hostile input is tried. Each block is a test of its own, so that
+// ctest spreads the blocks over the cores; the seeds are fixed, a failure
+// names the one that gave it.
+constexpr int kPipedBlocks = 8;
+constexpr int kPipedRunsPerBlock = 50;
+constexpr int kTypedBlocks = 8;
+constexpr int kTypedRunsPerBlock = 5;
+
+// Deadlines are generous: the suite runs beside others on a loaded machine.
+constexpr Milliseconds kDeadline{20000};
+constexpr Milliseconds kRunDeadline{10000};
+
+SessionOptions options(std::vector<std::pair<std::string, std::string>> environment = {},
+                       std::vector<std::pair<std::string, std::string>> files = {}) {
+  return SessionOptions{.environment = std::move(environment),
+                        .files = std::move(files),
+                        .timeout = kDeadline};
+}
+
+// The program alone, and as a word of a shell command.
+std::vector<std::string> quelmarAlone() { return {quelmarBinary()}; }
+std::string quelmar() { return shellQuote(quelmarBinary()); }
+
+// ---------------------------------------------------------------------------
+// Processes and terminals, read from the outside
+
+std::optional<std::string> readWholeFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct ProcessInfo {
+  char state = '?';
+  pid_t parent = -1;
+};
+
+std::optional<ProcessInfo> processInfo(pid_t pid) {
+  std::optional<std::string> stat = readWholeFile("/proc/" + std::to_string(pid) + "/stat");
+  if (!stat) return std::nullopt;
+  const std::size_t nameEnd = stat->rfind(')');
+  if (nameEnd == std::string::npos) return std::nullopt;
+  std::istringstream rest(stat->substr(nameEnd + 1));
+  ProcessInfo info;
+  if (!(rest >> info.state >> info.parent)) return std::nullopt;
+  return info;
+}
+
+// The program among the descendants of the pane's script: the subshell that
+// runs it may have forked again or not.
+std::optional<pid_t> findProgram(pid_t panePid) {
+  static const fs::path binary = fs::canonical(quelmarBinary());
+  std::multimap<pid_t, pid_t> children;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = std::stoi(name);
+    if (std::optional<ProcessInfo> info = processInfo(pid)) children.emplace(info->parent, pid);
+  }
+  std::vector<pid_t> todo{panePid};
+  while (!todo.empty()) {
+    const pid_t parent = todo.back();
+    todo.pop_back();
+    auto [first, last] = children.equal_range(parent);
+    for (auto it = first; it != last; ++it) {
+      const pid_t pid = it->second;
+      std::error_code ignored;
+      const fs::path exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ignored);
+      std::optional<ProcessInfo> info = processInfo(pid);
+      if (exe == binary && info && info->state != 'Z') return pid;
+      todo.push_back(pid);
+    }
+  }
+  return std::nullopt;
+}
+
+// True while the process sleeps in poll with no deadline: its key decoder
+// holds nothing unfinished and it waits for the next key, not in the pause
+// before the key wait.
+bool waitsForKeys(pid_t pid) {
+  std::optional<ProcessInfo> info = processInfo(pid);
+  if (!info || info->state != 'S') return false;
+  std::optional<std::string> call = readWholeFile("/proc/" + std::to_string(pid) + "/syscall");
+  if (!call) return false;
+  std::istringstream words(*call);
+  long number = -1;
+  std::string fds;
+  std::string count;
+  std::string timeout;
+  if (!(words >> number >> fds >> count >> timeout)) return false;  // "running"
+  const std::uint64_t third = std::stoull(timeout, nullptr, 16);
+#ifdef SYS_poll
+  if (number == SYS_poll) return (third & 0xffffffffu) == 0xffffffffu;
+#endif
+  if (number == SYS_ppoll) return third == 0;
+  return false;
+}
+
+std::string paneTty(TmuxSession& session) {
+  std::string tty = session.tmux({"display-message", "-p", "#{pane_tty}"});
+  if (!tty.empty() && tty.back() == '\n') tty.pop_back();
+  return tty;
+}
+
+void resizeWindow(TmuxSession& session, int columns, int rows) {
+  session.tmux({"resize-window", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+}
+
+std::string paneSize(TmuxSession& session) {
+  return session.tmux({"display-message", "-p", "#{pane_width}x#{pane_height}"});
+}
+
+struct Finished {
+  std::optional<int> status;  // exit status, 128 + n after signal n; nothing if it hung
+  std::string out;
+  std::string err;
+};
+
+// Runs a program with its standard input opened from a path (never as a
+// controlling terminal) and waits for it up to a deadline, after which it is
+// killed. Its output is collected, or thrown away.
+Finished runProgram(const std::vector<std::string>& argv, const std::string& input,
+                    bool collect, Milliseconds deadline = kRunDeadline) {
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+
+  int out[2] = {-1, -1};
+  int err[2] = {-1, -1};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY | O_NOCTTY, 0);
+  if (collect) {
+    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
+      throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  }
+  pid_t pid = -1;
+  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (collect) {
+    close(out[1]);
+    close(err[1]);
+  }
+  if (spawned != 0) {
+    if (collect) {
+      close(out[0]);
+      close(err[0]);
+    }
+    throw std::runtime_error("cannot run " + argv[0] + ": " + std::strerror(spawned));
+  }
+
+  const auto end = Clock::now() + deadline;
+  auto left = [&] {
+    return static_cast<int>(std::max<std::int64_t>(
+        std::chrono::duration_cast<Milliseconds>(end - Clock::now()).count(), 0));
+  };
+  Finished result;
+  if (collect) {
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* sinks[2] = {&result.out, &result.err};
+    int open = 2;
+    while (open > 0 && left() > 0) {
+      if (poll(fds, 2, left()) < 0 && errno != EINTR) break;
+      for (int i = 0; i < 2; ++i) {
+        if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+        char buffer[4096];
+        const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+        if (n > 0) {
+          sinks[i]->append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0 || errno != EINTR) {
+          close(fds[i].fd);
+          fds[i].fd = -1;
+          --open;
+        }
+      }
+    }
+    for (pollfd& fd : fds)
+      if (fd.fd >= 0) close(fd.fd);
+  }
+  int status = 0;
+  for (;;) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) return result;
+    if (left() == 0) {
+      kill(pid, SIGKILL);
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      return result;
+    }
+    std::this_thread::sleep_for(1ms);
+  }
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+// `stty -g` of a terminal, read from the outside.
+std::string sttyOf(const std::string& tty) {
+  Finished stty = runProgram({"stty", "-g"}, tty, true);
+  if (stty.status != 0) throw std::runtime_error("stty -g < " + tty + " failed: " + stty.err);
+  if (!stty.out.empty() && stty.out.back() == '\n') stty.out.pop_back();
+  return stty.out;
+}
+
+void writeTo(const std::string& path, std::string_view bytes) {
+  const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  close(fd);
+}
+
+// ---------------------------------------------------------------------------
+// Driving the program
+
+struct Program {
+  pid_t pid = -1;
+  std::string tty;
+};
+
+// Waits for the program to run in the pane and to wait for its first key.
+::testing::AssertionResult waitForProgram(TmuxSession& session, Program& program) {
+  ::testing::AssertionResult found = session.waitFor(
+      [&](const Screen&) {
+        std::optional<pid_t> pid = findProgram(session.panePid());
+        if (!pid || !waitsForKeys(*pid)) return false;
+        program.pid = *pid;
+        return true;
+      },
+      "the program waiting for a key");
+  if (found) program.tty = paneTty(session);
+  return found;
+}
+
+::testing::AssertionResult waitForQuestion(TmuxSession& session, std::string_view prompt) {
+  std::vector<std::string> glyphs = splitGlyphs(prompt);
+  return session.waitFor(
+      [glyphs](const Screen& screen) {
+        const int start = screen.cursorColumn() - static_cast<int>(glyphs.size());
+        if (!screen.cursorVisible() || start < 1 || screen.cursorColumn() > kColumns) return false;
+        for (std::size_t k = 0; k < glyphs.size(); ++k)
+          if (screen.cell(screen.cursorRow(), start + static_cast<int>(k)).glyph != glyphs[k])
+            return false;
+        return true;
+      },
+      "the question \"" + std::string(prompt) + "\"");
+}
+
+using Answer = std::pair<std::string, std::string>;  // a question and the line typed
+
+::testing::AssertionResult play(TmuxSession& session, const std::vector<Answer>& answers) {
+  for (const auto& [prompt, line] : answers) {
+    ::testing::AssertionResult asked = waitForQuestion(session, prompt);
+    if (!asked) return asked;
+    session.typeLine(line);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+std::vector<Answer> purchase(const std::vector<std::string>& values) {
+  static const char* const kPrompts[] = {"Dextérité ",  "Force ",   "Endurance ",
+                                         "Perception ", "Volonté ", "Charisme "};
+  std::vector<Answer> answers;
+  for (std::size_t i = 0; i < values.size(); ++i) answers.emplace_back(kPrompts[i], values[i]);
+  return answers;
+}
+
+std::vector<Answer> operator+(std::vector<Answer> first, const std::vector<Answer>& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+// The purchase of the golden race menu screen.
+const std::vector<Answer> kPurchase = purchase({"15", "14", "13", "11", "10", "10"});
+
+// Once "Appuyez sur une touche" shows and the pause before the key wait is
+// over, one key ends the run.
+::testing::AssertionResult pressAKeyAtTheEnd(TmuxSession& session, pid_t pid) {
+  ::testing::AssertionResult waiting = session.waitFor(
+      [pid](const Screen& screen) {
+        return screen.contains("Appuyez sur une touche pour retourner au système") &&
+               waitsForKeys(pid);
+      },
+      "the key wait of the abnormal end");
+  if (!waiting) return waiting;
+  session.sendText("x");
+  return ::testing::AssertionSuccess();
+}
+
+// Ends a run whatever its question or line holds: Ctrl+C, then a key. A
+// Ctrl+C that an unfinished sequence swallowed is typed again, but only
+// while the program still waits for keys, never into the shell after it.
+::testing::AssertionResult endWithTheBreakKey(TmuxSession& session, pid_t pid) {
+  const auto end = Clock::now() + kDeadline;
+  while (Clock::now() < end) {
+    ::testing::AssertionResult idle = session.waitFor(
+        [&](const Screen&) { return session.exitStatus().has_value() || waitsForKeys(pid); },
+        "the program waiting for a key");
+    if (!idle) return idle;
+    if (session.exitStatus()) return ::testing::AssertionSuccess();
+    if (session.lastScreen().contains("Appuyez sur une touche pour retourner au système")) {
+      session.sendText("x");
+      return ::testing::AssertionSuccess();
+    }
+    session.sendKey("C-c");
+    // Either the break shows, or the program waits again without it.
+    session.waitFor(
+        [](const Screen& screen) { return screen.contains("Appuyez sur une touche"); },
+        "the break key", 2000ms);
+  }
+  return ::testing::AssertionFailure() << "the break key never ended the run\n"
+                                       << session.lastScreen().dump();
+}
+
+// The terminal as the program found it: the same modes, the cursor shown,
+// no alternate screen left on. Polls: tmux may still be reading the last
+// bytes when the exit status is written.
+::testing::AssertionResult leftAsFound(TmuxSession& session) {
+  std::optional<std::string> before = session.sttyBefore();
+  std::optional<std::string> after = session.sttyAfter();
+  if (!before || before->empty()) return ::testing::AssertionFailure() << "no stty.before";
+  if (after != before)
+    return ::testing::AssertionFailure() << "terminal modes not restored:\n before " << *before
+                                         << "\n after  " << after.value_or("(none)");
+  ::testing::AssertionResult cursor = session.waitFor(
+      [](const Screen& screen) { return screen.cursorVisible(); }, "the cursor shown");
+  if (!cursor) return cursor;
+  const std::string alternate = session.tmux({"display-message", "-p", "#{alternate_on}"});
+  if (alternate != "0\n") return ::testing::AssertionFailure() << "the alternate screen is on";
+  return ::testing::AssertionSuccess();
+}
+
+// Whether two snapshots show the same thing in the top left rows x columns:
+// the same glyphs, and non-blank cells in the same colour and blinking; every
+// cell of `shown` outside that part blank; the cursor at the same place.
+std::optional<std::string> sameTopLeft(const Screen& shown, const Screen& full, int rows,
+                                       int columns) {
+  for (int r = 1; r <= kRows; ++r) {
+    for (int c = 1; c <= kColumns; ++c) {
+      const Cell& have = shown.cell(r, c);
+      const std::string where = "row " + std::to_string(r) + ", column " + std::to_string(c);
+      if (r > rows || c > columns) {
+        if (!have.blank()) return where + " should be blank, shows \"" + have.glyph + "\"";
+        continue;
+      }
+      const Cell& want = full.cell(r, c);
+      if (have.glyph != want.glyph)
+        return where + " shows \"" + have.glyph + "\" instead of \"" + want.glyph + "\"";
+      if (!want.blank() && (have.colorNumber() != want.colorNumber() || have.bg != want.bg))
+        return where + " has colour " + std::to_string(have.colorNumber()) + " instead of " +
+               std::to_string(want.colorNumber());
+    }
+  }
+  if (shown.cursorRow() != full.cursorRow() || shown.cursorColumn() != full.cursorColumn() ||
+      shown.cursorVisible() != full.cursorVisible())
+    return "the cursor is at " + std::to_string(shown.cursorRow()) + "," +
+           std::to_string(shown.cursorColumn()) + " instead of " +
+           std::to_string(full.cursorRow()) + "," + std::to_string(full.cursorColumn());
+  return std::nullopt;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// A shell command that waits for the test to create the file "go" in the
+// session directory before it starts the program, so that the terminal can
+// be given its size first.
+std::string afterGo(const std::string& command) {
+  return "while [ ! -e go ]; do sleep 0.02; done\nexec " + command;
+}
+
+void go(TmuxSession& session) { std::ofstream(session.directory() / "go").put('\n'); }
+
+// ---------------------------------------------------------------------------
+// Every way a run ends
+
+// The first question with "12" typed on its line.
+::testing::AssertionResult type12(TmuxSession& session) {
+  ::testing::AssertionResult asked = waitForQuestion(session, "Dextérité ");
+  if (!asked) return asked;
+  session.sendText("12");
+  return session.waitForCursor(5, 13);
+}
+
+struct ExitPath {
+  std::string what;
+  std::string commandLine;  // the program alone when empty
+  std::vector<std::pair<std::string, std::string>> files;
+  // Brings the run to its end.
+  std::function<::testing::AssertionResult(TmuxSession&)> end;
+  int status;
+  // What the pane shows once the program has ended.
+  std::function<::testing::AssertionResult(const Screen&)> lastScreen;
+};
+
+// A question waits with "12" typed; the signal goes to the program alone.
+std::function<::testing::AssertionResult(TmuxSession&)> signalAtAQuestion(int sig) {
+  return [sig](TmuxSession& session) -> ::testing::AssertionResult {
+    ::testing::AssertionResult typed = type12(session);
+    if (!typed) return typed;
+    Program program;
+    ::testing::AssertionResult running = waitForProgram(session, program);
+    if (!running) return running;
+    if (kill(program.pid, sig) != 0)
+      return ::testing::AssertionFailure() << "kill: " << std::strerror(errno);
+    return ::testing::AssertionSuccess();
+  };
+}
+
+std::vector<ExitPath> exitPaths() {
+  const std::vector<Answer> toLevelMenu =
+      purchase(std::vector<std::string>(6, "10")) +
+      std::vector<Answer>{{"choix :", "0"},
+                          {"(1) avec modification des attribut  (2) sans ", "2"},
+                          {"Choix :", "3"}};
+  auto rupture = [](const Screen& screen) {
+    return matchesGolden(screen, Golden::fixture("solid_rupture.screen"));
+  };
+  auto killedMidLine = [](const Screen& screen) {
+    return matchesGolden(screen, Golden::fixture("solid_title_typed.screen"));
+  };
+  std::vector<ExitPath> paths = {
+      {"the farewell", "", {},
+       [toLevelMenu](TmuxSession& session) { return play(session, toLevelMenu); }, 0,
+       [](const Screen& screen) {
+         return matchesGolden(screen, Golden::fixture("farewell.screen"));
+       }},
+      {"the break key, then a key", "", {},
+       [](TmuxSession& session) -> ::testing::AssertionResult {
+         ::testing::AssertionResult typed = type12(session);
+         if (!typed) return typed;
+         Program program;
+         ::testing::AssertionResult running = waitForProgram(session, program);
+         if (!running) return running;
+         session.sendKey("C-c");
+         return pressAKeyAtTheEnd(session, program.pid);
+       },
+       0, rupture},
+      {"SIGINT from outside, then a key", "", {},
+       [](TmuxSession& session) -> ::testing::AssertionResult {
+         ::testing::AssertionResult sent = signalAtAQuestion(SIGINT)(session);
+         if (!sent) return sent;
+         std::optional<pid_t> pid = findProgram(session.panePid());
+         if (!pid) return ::testing::AssertionFailure() << "the program is gone";
+         return pressAKeyAtTheEnd(session, *pid);
+       },
+       0, rupture},
+      {"the end of redirected input", "exec " + quelmar() + " < answers.txt",
+       {{"answers.txt", "10\r"}}, [](TmuxSession&) { return ::testing::AssertionSuccess(); },
+       0,
+       [](const Screen& screen) -> ::testing::AssertionResult {
+         const std::regex report(
+             "Entrée hors des limites du fichier dans module .{8} à l'adresse "
+             "[0-9A-F]{4}:[0-9A-F]{4}");
+         if (!std::regex_match(screen.rowTextTrimmed(7), report))
+           return ::testing::AssertionFailure() << "no fatal report on row 7\n" << screen.dump();
+         return matchesGolden(screen, Golden::fixture("solid_fatal_report.screen"));
+       }},
+  };
+  for (const auto& [sig, name] : {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGHUP, "SIGHUP"},
+                                  std::pair{SIGQUIT, "SIGQUIT"}}) {
+    paths.push_back({std::string(name) + " at a question", "", {}, signalAtAQuestion(sig),
+                     128 + sig, killedMidLine});
+  }
+  return paths;
+}
+
+TEST(SolidE2EExit, EveryWayARunEndsLeavesTheTerminalAsItWasFoundWithTheLastScreen) {
+  for (const ExitPath& path : exitPaths()) {
+    SCOPED_TRACE(path.what);
+    TmuxSession session = path.commandLine.empty()
+                              ? TmuxSession(quelmarAlone(), options({}, path.files))
+                              : TmuxSession::shell(path.commandLine, options({}, path.files));
+    ASSERT_TRUE(path.end(session));
+    EXPECT_EQ(session.waitForExit(), path.status);
+    EXPECT_TRUE(leftAsFound(session));
+    EXPECT_TRUE(session.waitFor([&](const Screen& screen) { return path.lastScreen(screen); },
+                                "the last screen"))
+        << path.lastScreen(session.lastScreen()).message();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Stop and continue
+
+TEST(SolidE2EStop, AStopGivesTheTerminalBackAndTheContinueRedrawsTheConsole) {
+  struct Case {
+    const char* what;
+    int sig;
+    bool restoresWhileStopped;  // SIGSTOP cannot be caught
+  };
+  for (const Case& stop : {Case{"SIGTSTP", SIGTSTP, true}, Case{"SIGSTOP", SIGSTOP, false}}) {
+    SCOPED_TRACE(stop.what);
+    TmuxSession session(quelmarAlone(), options());
+    ASSERT_TRUE(type12(session));
+    Program program;
+    ASSERT_TRUE(waitForProgram(session, program));
+    const Screen before = session.screen();
+    const std::string cooked = session.sttyBefore().value_or("");
+    const std::string raw = sttyOf(program.tty);
+    ASSERT_NE(raw, cooked) << "the program reads the keyboard in the line discipline's modes";
+
+    ASSERT_EQ(kill(program.pid, stop.sig), 0);
+    EXPECT_TRUE(session.waitFor(
+        [&](const Screen& screen) {
+          std::optional<ProcessInfo> info = processInfo(program.pid);
+          return info && info->state == 'T' &&
+                 (!stop.restoresWhileStopped || (sttyOf(program.tty) == cooked &&
+                                                 screen.cursorVisible()));
+        },
+        "the program stopped, the terminal as it was found"));
+    EXPECT_TRUE(session.lastScreen().contains("Dextérité 12")) << "the screen was wiped";
+
+    // Whatever ran meanwhile left its own marks on the terminal.
+    writeTo(program.tty,
+            "\x1b[2J\x1b[HXXXX\x1b[31;5mYYYY\x1b[12;30HZZZZ\x1b[?25l\x1b[?7h\x1b[3;10r\n\n");
+    ASSERT_TRUE(session.waitForText("ZZZZ"));
+
+    ASSERT_EQ(kill(program.pid, SIGCONT), 0);
+    EXPECT_TRUE(session.waitFor(
+        [&](const Screen& screen) { return screen.dump() == before.dump(); },
+        "the console drawn again exactly"))
+        << "expected:\n" << before.dump();
+    std::optional<ProcessInfo> info = processInfo(program.pid);
+    ASSERT_TRUE(info);
+    EXPECT_NE(info->state, 'T');
+    EXPECT_EQ(sttyOf(program.tty), raw) << "the keyboard is not read as before the stop";
+
+    // The run goes on where it was.
+    session.sendKey("Enter");
+    EXPECT_TRUE(waitForQuestion(session, "Force "));
+    EXPECT_TRUE(session.waitForRow(5, "Dextérité 12"));
+    ASSERT_TRUE(endWithTheBreakKey(session, program.pid));
+    EXPECT_EQ(session.waitForExit(), 0);
+    EXPECT_TRUE(leftAsFound(session));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Terminals of other sizes
+
+TEST(SolidE2ESize, ASmallerTerminalShowsTheTopLeftAndTheWholeScreenComesBack) {
+  TmuxSession session(quelmarAlone(), options());
+  ASSERT_TRUE(type12(session));
+  const Screen full = session.screen();
+
+  resizeWindow(session, 60, 20);
+  ASSERT_EQ(paneSize(session), "60x20\n");
+  std::optional<std::string> difference;
+  EXPECT_TRUE(session.waitFor(
+      [&](const Screen& screen) {
+        difference = sameTopLeft(screen, full, 20, 60);
+        return !difference;
+      },
+      "the top left 60x20 of the console"))
+      << difference.value_or("") << "\nexpected the top left of:\n" << full.dump();
+
+  resizeWindow(session, 80, 25);
+  EXPECT_TRUE(session.waitFor(
+      [&](const Screen& screen) { return screen.dump() == full.dump(); },
+      "the whole console again"))
+      << "expected:\n" << full.dump();
+}
+
+TEST(SolidE2ESize, WhatIsTypedOnASmallerTerminalShowsWhenItGrowsBack) {
+  TmuxSession session(quelmarAlone(), options());
+  ASSERT_TRUE(waitForQuestion(session, "Dextérité "));
+  resizeWindow(session, 60, 20);
+  ASSERT_EQ(paneSize(session), "60x20\n");
+  // The six prompts stand on rows 5 to 10, in view; the race menu that
+  // follows runs past row 20.
+  ASSERT_TRUE(play(session, kPurchase));
+  EXPECT_TRUE(session.waitForRow(20, "8 T'skrang"));
+  EXPECT_TRUE(session.waitForRow(
+      3, "!un attribut doit être compris entre 2 et 18 pour être pris "));
+  EXPECT_TRUE(session.waitForRow(4, "tal"));
+  EXPECT_TRUE(session.screen().rowTextTrimmed(21).empty()) << session.lastScreen().dump();
+
+  resizeWindow(session, 80, 25);
+  EXPECT_TRUE(session.waitForGolden(Golden::fixture("purchase_total_race_menu.screen")));
+}
+
+// On 24 rows, rows 1 to 24 are the console's, scrolling included, and its
+// row 25 (the function-key legend) shows once the terminal has 25 rows.
+TEST(SolidE2ESize, ATerminalOf24RowsShowsRows1To24) {
+  TmuxSession reference(quelmarAlone(), options());
+  TmuxSession session = TmuxSession::shell(afterGo(quelmar()), options());
+  resizeWindow(session, 80, 24);
+  ASSERT_EQ(paneSize(session), "80x24\n");
+  go(session);
+
+  // Past the race menu the screen scrolls.
+  const std::vector<Answer> answers =
+      kPurchase + std::vector<Answer>{{"choix :", "0"},
+                                      {"(1) avec modification des attribut  (2) sans ", "2"}};
+  ASSERT_TRUE(play(reference, answers));
+  ASSERT_TRUE(play(session, answers));
+  ASSERT_TRUE(waitForQuestion(reference, "Choix :"));
+  ASSERT_TRUE(waitForQuestion(session, "Choix :"));
+  const Screen want = reference.screen();
+  std::optional<std::string> difference;
+  EXPECT_TRUE(session.waitFor(
+      [&](const Screen& screen) {
+        difference = sameTopLeft(screen, want, 24, 80);
+        return !difference;
+      },
+      "rows 1 to 24 of the console"))
+      << difference.value_or("") << "\nexpected:\n" << want.dump();
+
+  // Ctrl+T: the legend on row 25, outside this terminal.
+  reference.sendKey("C-t");
+  session.sendKey("C-t");
+  ASSERT_TRUE(reference.waitForText("1       2       3"));
+  const Screen withLegend = reference.screen();
+  EXPECT_TRUE(session.waitFor(
+      [&](const Screen& screen) {
+        difference = sameTopLeft(screen, withLegend, 24, 80);
+        return !difference;
+      },
+      "rows 1 to 24 with the legend out of view"))
+      << difference.value_or("") << "\nexpected:\n" << withLegend.dump();
+
+  resizeWindow(session, 80, 25);
+  EXPECT_TRUE(session.waitFor(
+      [&](const Screen& screen) { return screen.dump() == withLegend.dump(); },
+      "the 25 rows with the legend"))
+      << "expected:\n" << withLegend.dump();
+}
+
+TEST(SolidE2ESize, OnALargerTerminalTheConsoleSitsTopLeftAndTheRestIsBlank) {
+  const std::pair<const char*, bool> cases[] = {{"started on 100x30", true},
+                                                {"grown to 100x30 at a question", false}};
+  for (const auto& [what, startedLarge] : cases) {
+    SCOPED_TRACE(what);
+    TmuxSession session = TmuxSession::shell(afterGo(quelmar()), options());
+    if (startedLarge) resizeWindow(session, 100, 30);
+    go(session);
+    ASSERT_TRUE(session.waitForGolden(Golden::fixture("title_first_prompt.screen")));
+    if (!startedLarge) resizeWindow(session, 100, 30);
+    ASSERT_EQ(paneSize(session), "100x30\n");
+    ASSERT_TRUE(play(session, kPurchase));
+    EXPECT_TRUE(session.waitForGolden(Golden::fixture("purchase_total_race_menu.screen")));
+
+    const std::vector<std::string> rows = linesOf(session.tmux({"capture-pane", "-p"}));
+    EXPECT_LE(rows.size(), 25u) << joined(rows);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+      EXPECT_LE(splitGlyphs(rows[r]).size(), 80u) << "row " << r + 1 << ": " << rows[r];
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Output that is not a terminal, terminals without escape codes or colours
+
+// A whole pass: a rejected line, the purchase, the race, the levels, the
+// sheet and the farewell.
+const std::vector<std::string> kPassLines = {"abc", "15", "14", "13", "11", "10",
+                                             "10",  "3",  "1",  "2",  "1"};
+
+std::string passAsTyped() {
+  std::string bytes;
+  for (const std::string& line : kPassLines) bytes += line + "\r";
+  return bytes;
+}
+
+std::string goldenTranscript() {
+  std::optional<std::string> text =
+      readWholeFile(fs::path(QUELMAR_FIXTURES) / "transcript_pass.txt");
+  if (!text) throw std::runtime_error("no fixture transcript_pass.txt");
+  return *text;
+}
+
+void typePass(TmuxSession& session) {
+  for (const std::string& line : kPassLines) session.typeLine(line);
+}
+
+TEST(SolidE2EPlain, AnOutputThatIsNotATerminalGetsThePlainTranscript) {
+  struct Case {
+    const char* what;
+    std::string commandLine;
+    bool typed;
+  };
+  std::string printfFormat;
+  for (const std::string& line : kPassLines) printfFormat += line + "\\r";
+  const Case cases[] = {
+      {"a pipe into a pipe", "printf '" + printfFormat + "' | " + quelmar() + " | cat > out.txt",
+       false},
+      {"a file into a file", "exec " + quelmar() + " < answers.txt > out.txt", false},
+      {"the keyboard into a file", "exec " + quelmar() + " > out.txt", true},
+  };
+  for (const Case& run : cases) {
+    SCOPED_TRACE(run.what);
+    TmuxSession session =
+        TmuxSession::shell(run.commandLine, options({}, {{"answers.txt", passAsTyped()}}));
+    if (run.typed) {
+      Program program;
+      ASSERT_TRUE(waitForProgram(session, program));
+      typePass(session);
+    }
+    EXPECT_EQ(session.waitForExit(), 0);
+    EXPECT_TRUE(leftAsFound(session));
+    std::optional<std::string> out = readWholeFile(session.directory() / "out.txt");
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->find('\x1b'), std::string::npos) << "an escape code in the transcript";
+    EXPECT_EQ(*out, goldenTranscript());
+    EXPECT_EQ(session.screen().text(), "") << "the terminal was written to";
+  }
+}
+
+// The closing message and its key wait are for a player at the terminal:
+// with either side redirected, the break key ends the run at once.
+TEST(SolidE2EPlain, TheBreakKeyEndsAtOnceWhenEitherSideIsRedirected) {
+  {
+    SCOPED_TRACE("the keyboard into a file");
+    TmuxSession session = TmuxSession::shell("exec " + quelmar() + " > out.txt", options());
+    Program program;
+    ASSERT_TRUE(waitForProgram(session, program));
+    session.sendText("12");
+    session.sendKey("C-c");
+    EXPECT_EQ(session.waitForExit(), 0) << "still running: does it wait for a key?";
+    EXPECT_TRUE(leftAsFound(session));
+    std::optional<std::string> out = readWholeFile(session.directory() / "out.txt");
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->find('\x1b'), std::string::npos) << "an escape code in the transcript";
+    EXPECT_NE(out->find("\nDextérité 12*Rupture*\n"), std::string::npos) << *out;
+    EXPECT_EQ(out->find("Appuyez"), std::string::npos) << *out;
+  }
+  {
+    // The shell keeps the pipe open, so the input never ends by itself; the
+    // terminal's Ctrl+C reaches the program as SIGINT.
+    SCOPED_TRACE("a pipe onto the terminal");
+    TmuxSession session = TmuxSession::shell(
+        "mkfifo in.fifo && exec 3<>in.fifo && exec " + quelmar() + " < in.fifo", options());
+    ASSERT_TRUE(waitForQuestion(session, "Dextérité "));
+    writeTo((session.directory() / "in.fifo").string(), "12");
+    ASSERT_TRUE(session.waitForCursor(5, 13));
+    session.sendKey("C-c");
+    EXPECT_EQ(session.waitForExit(), 0) << "still running: does it wait for a key?";
+    EXPECT_TRUE(leftAsFound(session));
+    EXPECT_TRUE(session.waitForText("*Rupture*"));
+    EXPECT_FALSE(session.lastScreen().contains("Appuyez")) << session.lastScreen().dump();
+  }
+}
+
+TEST(SolidE2EPlain, ATerminalWithoutEscapeCodesGetsThePlainTranscript) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> environment;
+    std::string commandLine;
+  };
+  const Case cases[] = {
+      {"TERM=dumb", {{"TERM", "dumb"}}, "exec " + quelmar()},
+      {"TERM empty", {{"TERM", ""}}, "exec " + quelmar()},
+      {"TERM unset", {}, "unset TERM\nexec " + quelmar()},
+  };
+  for (const Case& run : cases) {
+    SCOPED_TRACE(run.what);
+    TmuxSession session = TmuxSession::shell(run.commandLine, options(run.environment));
+    Program program;
+    ASSERT_TRUE(waitForProgram(session, program));
+    ASSERT_NE(sttyOf(program.tty), session.sttyBefore().value_or(""))
+        << "the keyboard is not read key by key";
+    typePass(session);
+    EXPECT_EQ(session.waitForExit(), 0);
+    EXPECT_TRUE(leftAsFound(session));
+    // The whole of the pane, its history included.
+    const std::string withAttributes = session.tmux({"capture-pane", "-p", "-e", "-S", "-"});
+    EXPECT_EQ(withAttributes.find('\x1b'), std::string::npos)
+        << "colours or blinking on the pane:\n" << withAttributes;
+    EXPECT_EQ(joined(linesOf(session.tmux({"capture-pane", "-p", "-S", "-"}))),
+              goldenTranscript());
+  }
+}
+
+TEST(SolidE2EPlain, NoColorKeepsTheTextAndTheBlinkingTitle) {
+  TmuxSession coloured(quelmarAlone(), options());
+  TmuxSession plain(quelmarAlone(), options({{"NO_COLOR", "1"}}));
+  ASSERT_TRUE(play(coloured, kPurchase));
+  ASSERT_TRUE(play(plain, kPurchase));
+  ASSERT_TRUE(coloured.waitForGolden(Golden::fixture("purchase_total_race_menu.screen")));
+  ASSERT_TRUE(waitForQuestion(plain, "choix :"));
+  const Screen want = coloured.screen();
+  const Screen have = plain.screen();
+  ASSERT_FALSE(want.cell(5, 1).defaultFg) << "the reference run shows no colour";
+  EXPECT_EQ(have.text(), want.text());
+  for (int r = 1; r <= kRows; ++r) {
+    for (int c = 1; c <= kColumns; ++c) {
+      const Cell& cell = have.cell(r, c);
+      SCOPED_TRACE("row " + std::to_string(r) + ", column " + std::to_string(c));
+      EXPECT_TRUE(cell.defaultFg && cell.defaultBg) << "a colour under NO_COLOR";
+      EXPECT_EQ(cell.blink, want.cell(r, c).blink);
+      if (cell.blink != want.cell(r, c).blink || !(cell.defaultFg && cell.defaultBg)) return;
+    }
+  }
+  EXPECT_TRUE(have.cell(1, 1).blink) << "the title does not blink";
+}
+
+// ---------------------------------------------------------------------------
+// Arguments
+
+TEST(SolidE2EArguments, HelpAndVersionAnswerOnStandardOutputAndAnythingElseIsRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0},           {{"--version"}, 0},   {{"-h"}, 2},
+      {{"--aide"}, 2},           {{"help"}, 2},        {{""}, 2},
+      {{"--help", "--help"}, 2}, {{"--version", "x"}, 2}, {{"-"}, 2},
+  };
+  for (const Case& run : cases) {
+    std::vector<std::string> argv = {quelmarBinary()};
+    argv.insert(argv.end(), run.args.begin(), run.args.end());
+    std::string words;
+    for (const std::string& arg : run.args) words += " " + shellQuote(arg);
+    SCOPED_TRACE("quelmar" + words);
+
+    Finished direct = runProgram(argv, "/dev/null", true);
+    ASSERT_EQ(direct.status, run.status);
+    if (run.status == 0) {
+      EXPECT_EQ(direct.err, "");
+      ASSERT_FALSE(direct.out.empty());
+      EXPECT_EQ(direct.out.back(), '\n');
+      if (run.args[0] == "--version") {
+        EXPECT_EQ(direct.out, "Quelmar v1.4\n");
+      } else {
+        EXPECT_EQ(direct.out.rfind("Usage: quelmar", 0), 0u) << direct.out;
+      }
+    } else {
+      EXPECT_EQ(direct.out, "");
+      EXPECT_EQ(std::count(direct.err.begin(), direct.err.end(), '\n'), 1) << direct.err;
+      EXPECT_GT(direct.err.size(), 1u);
+      EXPECT_EQ(direct.err.back(), '\n');
+    }
+
+    // In a terminal: what it printed after what was there, nothing else.
+    TmuxSession session =
+        TmuxSession::shell("echo avant\nexec " + quelmar() + words, options());
+    EXPECT_EQ(session.waitForExit(), run.status);
+    EXPECT_TRUE(leftAsFound(session));
+    std::string expected;
+    for (const std::string& line : linesOf("avant\n" + direct.out + direct.err)) {
+      std::vector<std::string> glyphs = splitGlyphs(line);
+      for (std::size_t at = 0; at < glyphs.size() || at == 0; at += kColumns) {
+        std::string row;
+        for (std::size_t k = at; k < std::min(glyphs.size(), at + kColumns); ++k) row += glyphs[k];
+        expected += row + "\n";
+        if (glyphs.empty()) break;
+      }
+    }
+    EXPECT_TRUE(session.waitFor(
+        [&](const Screen& screen) { return screen.text() + "\n" == expected; },
+        "the output below \"avant\""));
+    EXPECT_EQ(session.tmux({"capture-pane", "-p", "-e"}).find('\x1b'), std::string::npos);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Hostile input
+
+int pick(std::mt19937& rng, int low, int high) {
+  return std::uniform_int_distribution<int>(low, high)(rng);
+}
+
+std::string randomBytes(std::mt19937& rng, int count, int low, int high) {
+  std::string bytes;
+  for (int i = 0; i < count; ++i) bytes += static_cast<char>(pick(rng, low, high));
+  return bytes;
+}
+
+std::string randomParameters(std::mt19937& rng) {
+  std::string params;
+  if (pick(rng, 0, 5) == 0) params += "<=>?"[pick(rng, 0, 3)];
+  const int count = pick(rng, 0, 5);
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) params += pick(rng, 0, 6) == 0 ? ':' : ';';
+    switch (pick(rng, 0, 3)) {
+      case 0: params += std::to_string(pick(rng, 0, 9)); break;
+      case 1: params += std::to_string(pick(rng, 0, 300)); break;
+      case 2: params += std::string(static_cast<std::size_t>(pick(rng, 10, 40)), '9'); break;
+      default: break;  // an empty parameter
+    }
+  }
+  return params;
+}
+
+// One escape sequence, a well-formed key or anything that starts like one.
+std::string escapeSequence(std::mt19937& rng) {
+  static const char* const kKeys[] = {
+      "\x1b[A",    "\x1b[B",     "\x1b[C",    "\x1b[D",   "\x1b[H",    "\x1b[F",
+      "\x1b[1;5C", "\x1b[1;5D",  "\x1b[1;3A", "\x1b[2~",  "\x1b[3~",   "\x1b[5~",
+      "\x1b[6~",   "\x1b[5;5~",  "\x1bOP",    "\x1bOQ",   "\x1b[15~",  "\x1b[24~",
+      "\x1b[1;2P", "\x1b[[A",    "\x1b[Z",    "\x1b[13;5u", "\x1b[27;5;13~",
+      "\x1b[200~", "\x1b[201~",  "\x1bOM",    "\x1bOa",   "\x1b[11^",  "\x1b[1;1R",
+      "\x1b[12;40R"};
+  switch (pick(rng, 0, 9)) {
+    case 0: return "\x1b";
+    case 1: return "\x1b\x1b";
+    case 2:
+      return std::string("\x1b[") + randomParameters(rng) +
+             static_cast<char>(pick(rng, 0, 3) == 0 ? pick(rng, 0x20, 0x2f) : pick(rng, 0x40, 0x7e));
+    case 3: return std::string("\x1b[") + randomParameters(rng);  // never finished
+    case 4: return std::string("\x1bO") + static_cast<char>(pick(rng, 0x20, 0x7e));
+    case 5: return std::string("\x1b[[") + static_cast<char>(pick(rng, 0x20, 0x7e));
+    case 6: return std::string("\x1b") + static_cast<char>(pick(rng, 0, 255));
+    case 7: {
+      std::string text = std::string("\x1b") + "]P_X^"[pick(rng, 0, 4)];
+      text += randomBytes(rng, pick(rng, 0, 300), 0x20, 0x7e);
+      const int close = pick(rng, 0, 3);
+      if (close == 0) text += '\a';
+      if (close == 1) text += "\x1b\\";
+      return text;
+    }
+    case 8: return std::string("\x1b\x1b") + kKeys[pick(rng, 0, static_cast<int>(std::size(kKeys)) - 1)];
+    default: return kKeys[pick(rng, 0, static_cast<int>(std::size(kKeys)) - 1)];
+  }
+}
+
+// Bytes of every kind: answer lines that move the run on through its
+// questions, escape sequences, control bytes, long lines, UTF-8 good and bad.
+std::string hostileInput(std::mt19937& rng, int chunks) {
+  static const char* const kText[] = {"é", "ê", "à", "€", "\u2500", "\xc3", "\xc3\x28",
+                                      "\xe2\x82", "\xff", "\xfe\xff", "\xf0\x9f\x98\x80",
+                                      "\xed\xa0\x80", "\xc0\xaf"};
+  static const char* const kLineEnds[] = {"\r", "\n", "\r\n", "\n\r"};
+  std::string bytes;
+  for (int i = 0; i < chunks; ++i) {
+    switch (pick(rng, 0, 9)) {
+      case 0:
+      case 1: {
+        const int n = pick(rng, -5, 30);
+        bytes += (pick(rng, 0, 4) == 0 ? std::to_string(n) + "." + std::to_string(pick(rng, 0, 99))
+                                       : std::to_string(n)) +
+                 kLineEnds[pick(rng, 0, 3)];
+        break;
+      }
+      case 2:
+      case 3: bytes += escapeSequence(rng); break;
+      case 4: bytes += randomBytes(rng, pick(rng, 1, 40), 0, 255); break;
+      case 5: bytes += randomBytes(rng, pick(rng, 1, 4), 0, 31); break;
+      case 6:
+        bytes += std::string(static_cast<std::size_t>(pick(rng, 60, 400)),
+                             "9 a-E.,+"[pick(rng, 0, 7)]);
+        break;
+      case 7: bytes += kText[pick(rng, 0, static_cast<int>(std::size(kText)) - 1)]; break;
+      case 8: bytes += randomBytes(rng, pick(rng, 1, 12), 0x20, 0x7e); break;
+      default: bytes += "\x14\t\b\x7f\x12\x1a\x0b\x0e\x05"[pick(rng, 0, 8)]; break;
+    }
+  }
+  return bytes;
+}
+
+std::string printable(std::string_view bytes, std::size_t most = 300) {
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size() && i < most; ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b >= 0x20 && b < 0x7f && b != '\\') {
+      text += static_cast<char>(b);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", b);
+      text += hex;
+    }
+  }
+  if (bytes.size() > most) text += "...";
+  return text;
+}
+
+class SolidE2EHostilePiped : public ::testing::TestWithParam<int> {};
+
+TEST_P(SolidE2EHostilePiped, RandomBytesOnStandardInputEndTheRunWithStatusZero) {
+  char pattern[] = "/tmp/quelmar-hostile-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path directory = pattern;
+  const std::string input = (directory / "input").string();
+  int failures = 0;
+  for (int run = 0; run < kPipedRunsPerBlock; ++run) {
+    const unsigned seed = static_cast<unsigned>(GetParam() * 1000 + run);
+    std::mt19937 rng(seed);
+    const std::string bytes = hostileInput(rng, pick(rng, 1, 80));
+    std::ofstream(input, std::ios::binary | std::ios::trunc) << bytes;
+    const Finished finished = runProgram({quelmarBinary()}, input, false);
+    if (finished.status == 0) continue;
+    ++failures;
+    ADD_FAILURE() << "seed " << seed << ": "
+                  << (finished.status ? "exit status " + std::to_string(*finished.status)
+                                      : std::string("still running after the deadline"))
+                  << "\ninput (" << bytes.size() << " bytes): " << printable(bytes);
+  }
+  std::error_code ignored;
+  fs::remove_all(directory, ignored);
+  RecordProperty("runs", kPipedRunsPerBlock);
+  RecordProperty("failures", failures);
+}
+
+INSTANTIATE_TEST_SUITE_P(SolidE2ESeeds, SolidE2EHostilePiped, ::testing::Range(0, kPipedBlocks));
+
+// What a player could type: a stroke of raw bytes or a named key. The bytes
+// that raise a signal from a terminal in its ordinary modes (Ctrl+C, Ctrl+Z,
+// Ctrl+\) are left out: once a run has ended on its own, what is still typed
+// goes to the pane's shell. Ctrl+C comes last, to end the run.
+void typeHostile(TmuxSession& session, std::mt19937& rng) {
+  static const char* const kNames[] = {
+      "Escape", "Tab",    "BTab",    "BSpace", "Enter",  "Left",    "Right",  "Up",
+      "Down",   "Home",   "End",     "IC",     "DC",     "PPage",   "NPage",  "F1",
+      "F2",     "F5",     "F10",     "F12",    "C-Left", "C-Right", "C-Home", "C-End",
+      "M-x",    "M-1",    "M-Up",    "S-F3",   "C-F5",   "C-t",     "C-e",    "C-u",
+      "C-r",    "C-k",    "C-n",     "C-b",    "C-f",    "C-Enter", "M-Enter", "S-Left"};
+  const int strokes = pick(rng, 1, 12);
+  for (int i = 0; i < strokes; ++i) {
+    if (session.exitStatus()) return;
+    if (pick(rng, 0, 2) == 0) {
+      session.sendKey(kNames[pick(rng, 0, static_cast<int>(std::size(kNames)) - 1)]);
+      continue;
+    }
+    std::string bytes = hostileInput(rng, pick(rng, 1, 6));
+    std::erase_if(bytes, [](char c) { return c == '\0' || c == '\x03' || c == '\x1a' || c == '\x1c'; });
+    if (bytes.size() > 1500) bytes.resize(1500);
+    session.sendText(bytes);
+  }
+}
+
+// One typed run: random strokes, then the break key; nothing else than a
+// run ended with status 0 and the terminal given back will do.
+::testing::AssertionResult typedRun(unsigned seed) {
+  std::mt19937 rng(seed);
+  TmuxSession session(quelmarAlone(), options());
+  Program program;
+  ::testing::AssertionResult started = waitForProgram(session, program);
+  if (!started) return started;
+  typeHostile(session, rng);
+  ::testing::AssertionResult ended = endWithTheBreakKey(session, program.pid);
+  if (!ended) return ended;
+  const std::optional<int> status = session.waitForExit();
+  if (status != 0)
+    return ::testing::AssertionFailure()
+           << (status ? "exit status " + std::to_string(*status) : std::string("no exit"))
+           << "\n" << session.screen().dump();
+  return leftAsFound(session);
+}
+
+class SolidE2EHostileTyped : public ::testing::TestWithParam<int> {};
+
+TEST_P(SolidE2EHostileTyped, RandomKeysThenTheBreakKeyEndTheRunWithTheTerminalRestored) {
+  int failures = 0;
+  for (int run = 0; run < kTypedRunsPerBlock; ++run) {
+    const unsigned seed = static_cast<unsigned>(50000 + GetParam() * 1000 + run);
+    ::testing::AssertionResult result = typedRun(seed);
+    if (result) continue;
+    ++failures;
+    ADD_FAILURE() << "seed " << seed << ": " << result.message();
+  }
+  RecordProperty("runs", kTypedRunsPerBlock);
+  RecordProperty("failures", failures);
+}
+
+INSTANTIATE_TEST_SUITE_P(SolidE2ESeeds, SolidE2EHostileTyped, ::testing::Range(0, kTypedBlocks));
+
+}  // namespace
+}  // namespace e2e
