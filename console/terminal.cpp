@@ -40,19 +40,28 @@ Terminal::Terminal()
       outputIsTerminal_(::isatty(kOut) == 1),
       drawing_(outputIsTerminal_ && canDraw()),
       renderer_(colorsWanted()) {
+  // The keyboard's terminal: standard input when it is one; otherwise the
+  // terminal the screen is drawn on, whose keys the program does not read.
+  const int modesFd = inputIsTerminal_ ? kIn : (outputIsTerminal_ ? kOut : -1);
   termios raw{};
-  const bool haveModes = inputIsTerminal_ && ::tcgetattr(kIn, &saved_) == 0;
+  const bool haveModes = modesFd >= 0 && ::tcgetattr(modesFd, &saved_) == 0;
   if (haveModes) {
     raw = saved_;
-    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | ISTRIP | IXON);
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
-    raw.c_cflag |= CS8;
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
+    if (inputIsTerminal_) {
+      raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | ISTRIP | IXON);
+      raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
+      raw.c_cflag |= CS8;
+      raw.c_cc[VMIN] = 1;
+      raw.c_cc[VTIME] = 0;
+    } else {
+      // Answers come from elsewhere: keys pressed meanwhile must not print
+      // over the screen. Ctrl+C still interrupts, and acts as the break key.
+      raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+    }
     // TCSANOW: keys typed before the start are kept, not flushed.
-    ::tcsetattr(kIn, TCSANOW, &raw);
+    ::tcsetattr(modesFd, TCSANOW, &raw);
   }
-  terminal_state::arm(kIn, haveModes ? &saved_ : nullptr, haveModes ? &raw : nullptr, kOut,
+  terminal_state::arm(modesFd, haveModes ? &saved_ : nullptr, haveModes ? &raw : nullptr, kOut,
                       drawing_);
   terminal_state::installSignalHandlers();
   renderer_.setSize(querySize());

@@ -15,7 +15,7 @@ constexpr char kUndoModes[] = "\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h";
 // paint begins.
 constexpr char kProgramModes[] = "\x1b[?7l";
 
-int inputFd_ = -1;
+int modesFd_ = -1;
 int outputFd_ = -1;
 bool haveSaved_ = false;
 termios saved_{};
@@ -77,8 +77,8 @@ void install(int sig, void (*handler)(int), int flags) {
 
 }  // namespace
 
-void arm(int inputFd, const termios* saved, const termios* raw, int outputFd, bool outputModes) {
-  inputFd_ = inputFd;
+void arm(int modesFd, const termios* saved, const termios* raw, int outputFd, bool outputModes) {
+  modesFd_ = modesFd;
   outputFd_ = outputFd;
   haveSaved_ = saved != nullptr && raw != nullptr;
   if (haveSaved_) {
@@ -94,7 +94,7 @@ void restore() {
   if (active_ != 1) return;
   active_ = 0;
   if (outputModes_) writeAll(outputFd_, kUndoModes, sizeof kUndoModes - 1);
-  if (haveSaved_) ::tcsetattr(inputFd_, TCSADRAIN, &saved_);
+  if (haveSaved_) ::tcsetattr(modesFd_, TCSADRAIN, &saved_);
 }
 
 std::string_view undoModes() {
@@ -108,14 +108,14 @@ std::string_view programModesUndone() { return {kUndoModes, sizeof kUndoModes - 
 void restoreAfterUndoWritten() {
   if (active_ != 1) return;
   active_ = 0;
-  if (haveSaved_) ::tcsetattr(inputFd_, TCSADRAIN, &saved_);
+  if (haveSaved_) ::tcsetattr(modesFd_, TCSADRAIN, &saved_);
 }
 
 void reenter() {
   // Also after a stop that did not pass through our handler (SIGSTOP): the
   // shell may have put its own modes back meanwhile.
   if (active_ == 0) return;
-  if (haveSaved_) ::tcsetattr(inputFd_, TCSANOW, &raw_);
+  if (haveSaved_) ::tcsetattr(modesFd_, TCSANOW, &raw_);
   if (outputModes_) writeAll(outputFd_, kProgramModes, sizeof kProgramModes - 1);
   active_ = 1;
 }

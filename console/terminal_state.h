@@ -10,9 +10,10 @@
 
 namespace terminal_state {
 
-// Remembers the modes of `inputFd` (when it is a terminal) and whether the
-// output is a terminal that was sent the program's modes.
-void arm(int inputFd, const termios* saved, const termios* raw, int outputFd,
+// Remembers the modes found on `modesFd` (the keyboard's terminal, -1 when
+// there is none) and the ones the program set there, and whether the output
+// is a terminal that was sent the program's modes.
+void arm(int modesFd, const termios* saved, const termios* raw, int outputFd,
          bool outputModes);
 
 // Puts the terminal back as it was found. Safe to call more than once, and
