@@ -17,19 +17,13 @@
 #include <utility>
 #include <vector>
 
+#include "scenario.h"
 #include "screen_snapshot.h"
 #include "tmux_session.h"
 
 namespace e2e {
 namespace {
 
-// The questions of a pass, as Parts 1.2, 1.3 and 1.1 word them.
-constexpr std::string_view kRaceQuestion = "choix :";
-constexpr std::string_view kAdjustQuestion = "(1) avec modification des attribut  (2) sans ";
-constexpr std::string_view kLevelQuestion = "Choix :";
-constexpr std::string_view kFinalQuestion = "? ";
-constexpr const char* kPrompts[] = {"Dextérité ",  "Force ",   "Endurance ",
-                                    "Perception ", "Volonté ", "Charisme "};
 // The purchase warning, 83 characters: its first 80 fill a row, "tal" goes on
 // at the start of the next.
 constexpr std::string_view kWarningRow =
@@ -43,61 +37,6 @@ constexpr int kLightGreen = 10;
 constexpr int kLightRed = 12;
 constexpr int kYellow = 14;
 constexpr int kBrightWhite = 15;
-
-// Waits until the program waits at a question: the cursor shown right after
-// the prompt.
-::testing::AssertionResult waitForQuestion(TmuxSession& quelmar, std::string_view prompt) {
-  std::vector<std::string> glyphs = splitGlyphs(prompt);
-  return quelmar.waitFor(
-      [glyphs](const Screen& screen) {
-        int start = screen.cursorColumn() - static_cast<int>(glyphs.size());
-        if (!screen.cursorVisible() || start < 1 || screen.cursorColumn() > kColumns) return false;
-        for (std::size_t k = 0; k < glyphs.size(); ++k)
-          if (screen.cell(screen.cursorRow(), start + static_cast<int>(k)).glyph != glyphs[k])
-            return false;
-        return true;
-      },
-      "the question \"" + std::string(prompt) + "\"");
-}
-
-// A question and the line typed to answer it.
-using Answer = std::pair<std::string, std::string>;
-using Answers = std::vector<Answer>;
-
-Answers operator+(Answers first, const Answers& second) {
-  first.insert(first.end(), second.begin(), second.end());
-  return first;
-}
-
-::testing::AssertionResult play(TmuxSession& quelmar, const Answers& answers) {
-  for (const auto& [prompt, line] : answers) {
-    ::testing::AssertionResult asked = waitForQuestion(quelmar, prompt);
-    if (!asked) return asked << " (before typing \"" << line << "\")";
-    quelmar.typeLine(line);
-  }
-  return ::testing::AssertionSuccess();
-}
-
-Answers purchase(const std::vector<std::string>& values) {
-  Answers answers;
-  for (std::size_t i = 0; i < values.size(); ++i) answers.emplace_back(kPrompts[i], values[i]);
-  return answers;
-}
-
-const std::vector<std::string> kTens(6, "10");
-
-// A whole pass up to the level menu: six attributes, a race, an adjustment.
-Answers toLevelMenu(const std::vector<std::string>& values, const std::string& race,
-                    const std::string& adjust) {
-  return purchase(values) +
-         Answers{{std::string(kRaceQuestion), race}, {std::string(kAdjustQuestion), adjust}};
-}
-
-// A whole pass up to the final menu below the sheet.
-Answers toFinalMenu(const std::vector<std::string>& values, const std::string& race,
-                    const std::string& adjust) {
-  return toLevelMenu(values, race, adjust) + Answers{{std::string(kLevelQuestion), "2"}};
-}
 
 // The screen's row numbers and texts, for failure messages.
 std::string shown(const Screen& screen) { return "\n" + screen.dump(); }
@@ -153,7 +92,7 @@ std::string levelLine(std::string_view label, std::string_view value, std::strin
 }
 
 // ---------------------------------------------------------------------------
-// The level lines and the level menu of a pass (Parts 1.4 and 1.1)
+// The level lines and the level menu of a pass
 
 TEST(CreationE2EPass, LevelLinesAndLevelMenuFillTheScreenAsScrolled) {
   TmuxSession quelmar({quelmarBinary()});
@@ -221,7 +160,8 @@ TEST(CreationE2EPass, LevelLinesShowTheAttributesAsTheAdjustmentLeftThem) {
     EXPECT_TRUE(rowIs(screen, 14, std::string(kAdjustQuestion) + c.adjust, kBrightWhite));
     for (int i = 0; i < 6; ++i)
       EXPECT_TRUE(rowIs(screen, 15 + i,
-                        levelLine(kPrompts[i], c.valueAndLevel[i].first, c.valueAndLevel[i].second),
+                        levelLine(kAttributePrompts[i], c.valueAndLevel[i].first,
+                                  c.valueAndLevel[i].second),
                         kBrightWhite));
   }
 }
@@ -245,7 +185,7 @@ TEST(CreationE2EPass, TheLevelMenuAnswerIsTypedRightAfterTheColonInYellow) {
 }
 
 // ---------------------------------------------------------------------------
-// The character sheet and the final menu (Parts 1.6 and 1.1)
+// The character sheet and the final menu
 
 TEST(CreationE2ESheet, HommeWithSixTensEitherAdjustment) {
   for (const char* adjust : {"1", "2"}) {
@@ -348,7 +288,8 @@ TEST(CreationE2ERestart, OneAtTheLevelMenuStartsANewPassBelowWithoutClearOrTitle
     EXPECT_TRUE(rowIs(screen, 10, "choix :2", kLightGreen));
     EXPECT_TRUE(rowIs(screen, 11, std::string(kAdjustQuestion) + "2", kBrightWhite));
     for (int i = 0; i < 6; ++i)
-      EXPECT_TRUE(rowIs(screen, 12 + i, levelLine(kPrompts[i], "10", "5"), kBrightWhite));
+      EXPECT_TRUE(
+          rowIs(screen, 12 + i, levelLine(kAttributePrompts[i], "10", "5"), kBrightWhite));
   }
   // Through the whole new pass, the title never comes back; its level menu
   // screen is that of any pass.
@@ -390,14 +331,15 @@ TEST(CreationE2ERestart, TwoAtTheFinalMenuWritesBelowAndScrollsTheSheetUp) {
     return textAt(screen, row + 2, 1, kWarningRow, kLightBlue);
   };
   for (int k = 0; k < 6; ++k) {
-    SCOPED_TRACE(std::string("question ") + kPrompts[k]);
-    ASSERT_TRUE(waitForQuestion(quelmar, kPrompts[k]));
+    SCOPED_TRACE(std::string("question ") + kAttributePrompts[k]);
+    ASSERT_TRUE(waitForQuestion(quelmar, kAttributePrompts[k]));
     const Screen& screen = quelmar.lastScreen();
     EXPECT_TRUE(menuRowIs(screen, 20 - k));
     EXPECT_EQ(screen.cursorRow(), 24);
     // The lines of the new pass so far, in order below the warning.
     for (int j = 0; j < k; ++j)
-      EXPECT_TRUE(rowIs(screen, 24 - k + j, std::string(kPrompts[j]) + "10", kLightBlue));
+      EXPECT_TRUE(
+          rowIs(screen, 24 - k + j, std::string(kAttributePrompts[j]) + "10", kLightBlue));
     quelmar.typeLine("10");
   }
   // Then the total, "Race" and the ten menu lines: 18 line ends in all since

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "scenario.h"
 #include "screen_snapshot.h"
 #include "tmux_session.h"
 
@@ -36,31 +37,12 @@ constexpr std::string_view kPressAKey = "Appuyez sur une touche pour retourner a
 constexpr std::string_view kLegend =
     "1       2       3       4       5       6       7       8       9       10";
 
-const char* const kAttributePrompts[] = {"Dextérité ",  "Force ",   "Endurance ",
-                                         "Perception ", "Volonté ", "Charisme "};
-
 std::string trimmed(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
 
 std::string repeated(char c, int count) { return std::string(static_cast<std::size_t>(count), c); }
-
-// Waits until the program waits at a question: the cursor shown right after
-// the prompt.
-::testing::AssertionResult waitForQuestion(TmuxSession& quelmar, std::string_view prompt) {
-  std::vector<std::string> glyphs = splitGlyphs(prompt);
-  return quelmar.waitFor(
-      [glyphs](const Screen& screen) {
-        int start = screen.cursorColumn() - static_cast<int>(glyphs.size());
-        if (!screen.cursorVisible() || start < 1 || screen.cursorColumn() > kColumns) return false;
-        for (std::size_t k = 0; k < glyphs.size(); ++k)
-          if (screen.cell(screen.cursorRow(), start + static_cast<int>(k)).glyph != glyphs[k])
-            return false;
-        return true;
-      },
-      "the question \"" + std::string(prompt) + "\"");
-}
 
 // Waits until a row shows exactly this text (trailing blanks trimmed) and the
 // cursor stands, shown, at this place: a line waiting for its next key.
@@ -636,11 +618,6 @@ TEST(LineKeysE2ETypeAhead, AWholeRunTypedAtOnceEndsAsWhenTypedLineByLine) {
 
 // --- a standard input read from a file -------------------------------------
 
-TmuxSession fromFile(const std::string& contents) {
-  return TmuxSession::shell(shellQuote(quelmarBinary()) + " < answers",
-                            {.files = {{"answers", contents}}});
-}
-
 std::string joined(const std::vector<std::string>& lines, std::string_view end) {
   std::string out;
   for (const std::string& line : lines) out += line + std::string(end);
@@ -677,15 +654,24 @@ TEST(LineKeysE2ERedirect, LinesEndedByCrLfOrCrLfAllAnswerTheRun) {
   }
 }
 
-const std::regex kPastEndReport(
-    "Entrée hors des limites du fichier dans module .{8} à l'adresse [0-9A-F]{4}:[0-9A-F]{4}");
-
 struct EarlyEnd {
   const char* what;
   std::string contents;
   std::vector<std::pair<int, std::string>> rows;  // the rows above the report
   int reportRow;
 };
+
+// Runs the program on the case's file and checks what every early end gives:
+// the run over at once with status 0, the rows above the report, the
+// terminal's modes as they were. Returns the last screen.
+Screen endEarly(const EarlyEnd& c) {
+  TmuxSession quelmar = fromFile(c.contents);
+  EXPECT_EQ(quelmar.waitForExit(), 0) << "still running: did it wait for a key?";
+  Screen screen = quelmar.screen();
+  for (const auto& [row, text] : c.rows) EXPECT_EQ(screen.rowTextTrimmed(row), text);
+  EXPECT_EQ(quelmar.sttyAfter(), quelmar.sttyBefore());
+  return screen;
+}
 
 TEST(LineKeysE2ERedirect, AFileEndingInsideAQuestionIsAFatalErrorWithoutAKeyWait) {
   const EarlyEnd cases[] = {
@@ -703,15 +689,11 @@ TEST(LineKeysE2ERedirect, AFileEndingInsideAQuestionIsAFatalErrorWithoutAKeyWait
   };
   for (const EarlyEnd& c : cases) {
     SCOPED_TRACE(c.what);
-    TmuxSession quelmar = fromFile(c.contents);
-    EXPECT_EQ(quelmar.waitForExit(), 0) << "still running: did it wait for a key?";
-    Screen screen = quelmar.screen();
-    for (const auto& [row, text] : c.rows) EXPECT_EQ(screen.rowTextTrimmed(row), text);
-    EXPECT_TRUE(std::regex_match(screen.rowTextTrimmed(c.reportRow), kPastEndReport))
+    const Screen screen = endEarly(c);
+    EXPECT_TRUE(std::regex_match(screen.rowTextTrimmed(c.reportRow), pastEndReport()))
         << screen.dump();
     EXPECT_EQ(screen.rowTextTrimmed(c.reportRow + 1), "") << screen.dump();
     EXPECT_FALSE(screen.contains("Appuyez")) << screen.dump();
-    EXPECT_EQ(quelmar.sttyAfter(), quelmar.sttyBefore());
   }
 }
 
@@ -726,13 +708,9 @@ TEST(LineKeysE2ERedirect, AByte3IsTheBreakWithoutAKeyWait) {
   };
   for (const EarlyEnd& c : cases) {
     SCOPED_TRACE(c.what);
-    TmuxSession quelmar = fromFile(c.contents);
-    EXPECT_EQ(quelmar.waitForExit(), 0) << "still running: did it wait for a key?";
-    Screen screen = quelmar.screen();
-    for (const auto& [row, text] : c.rows) EXPECT_EQ(screen.rowTextTrimmed(row), text);
+    const Screen screen = endEarly(c);
     for (int row = c.reportRow; row <= kRows; ++row)
       EXPECT_EQ(screen.rowTextTrimmed(row), "") << screen.dump();
-    EXPECT_EQ(quelmar.sttyAfter(), quelmar.sttyBefore());
   }
 }
 

@@ -7,7 +7,6 @@
 // without touching the terminal; and no input, piped or typed, however
 // hostile, makes the program crash or hang.
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -37,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include "scenario.h"
 #include "screen_snapshot.h"
 #include "tmux_session.h"
 
@@ -214,28 +214,7 @@ Finished runProgram(const std::vector<std::string>& argv, const std::string& inp
         std::chrono::duration_cast<Milliseconds>(end - Clock::now()).count(), 0));
   };
   Finished result;
-  if (collect) {
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    std::string* sinks[2] = {&result.out, &result.err};
-    int open = 2;
-    while (open > 0 && left() > 0) {
-      if (poll(fds, 2, left()) < 0 && errno != EINTR) break;
-      for (int i = 0; i < 2; ++i) {
-        if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-        char buffer[4096];
-        const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-        if (n > 0) {
-          sinks[i]->append(buffer, static_cast<std::size_t>(n));
-        } else if (n == 0 || errno != EINTR) {
-          close(fds[i].fd);
-          fds[i].fd = -1;
-          --open;
-        }
-      }
-    }
-    for (pollfd& fd : fds)
-      if (fd.fd >= 0) close(fd.fd);
-  }
+  if (collect) readPipes(out[0], err[0], result.out, result.err, end);
   int status = 0;
   for (;;) {
     const pid_t done = waitpid(pid, &status, WNOHANG);
@@ -295,46 +274,8 @@ struct Program {
   return found;
 }
 
-::testing::AssertionResult waitForQuestion(TmuxSession& session, std::string_view prompt) {
-  std::vector<std::string> glyphs = splitGlyphs(prompt);
-  return session.waitFor(
-      [glyphs](const Screen& screen) {
-        const int start = screen.cursorColumn() - static_cast<int>(glyphs.size());
-        if (!screen.cursorVisible() || start < 1 || screen.cursorColumn() > kColumns) return false;
-        for (std::size_t k = 0; k < glyphs.size(); ++k)
-          if (screen.cell(screen.cursorRow(), start + static_cast<int>(k)).glyph != glyphs[k])
-            return false;
-        return true;
-      },
-      "the question \"" + std::string(prompt) + "\"");
-}
-
-using Answer = std::pair<std::string, std::string>;  // a question and the line typed
-
-::testing::AssertionResult play(TmuxSession& session, const std::vector<Answer>& answers) {
-  for (const auto& [prompt, line] : answers) {
-    ::testing::AssertionResult asked = waitForQuestion(session, prompt);
-    if (!asked) return asked;
-    session.typeLine(line);
-  }
-  return ::testing::AssertionSuccess();
-}
-
-std::vector<Answer> purchase(const std::vector<std::string>& values) {
-  static const char* const kPrompts[] = {"Dextérité ",  "Force ",   "Endurance ",
-                                         "Perception ", "Volonté ", "Charisme "};
-  std::vector<Answer> answers;
-  for (std::size_t i = 0; i < values.size(); ++i) answers.emplace_back(kPrompts[i], values[i]);
-  return answers;
-}
-
-std::vector<Answer> operator+(std::vector<Answer> first, const std::vector<Answer>& second) {
-  first.insert(first.end(), second.begin(), second.end());
-  return first;
-}
-
 // The purchase of the golden race menu screen.
-const std::vector<Answer> kPurchase = purchase({"15", "14", "13", "11", "10", "10"});
+const Answers kPurchase = purchase({"15", "14", "13", "11", "10", "10"});
 
 // Once "Appuyez sur une touche" shows and the pause before the key wait is
 // over, one key ends the run.
@@ -422,6 +363,31 @@ std::optional<std::string> sameTopLeft(const Screen& shown, const Screen& full, 
   return std::nullopt;
 }
 
+// Waits until the pane shows the top left rows x columns of `want`, and
+// nothing beside it.
+::testing::AssertionResult waitForTopLeft(TmuxSession& session, const Screen& want, int rows,
+                                          int columns, std::string_view what) {
+  std::optional<std::string> difference;
+  ::testing::AssertionResult shown = session.waitFor(
+      [&](const Screen& screen) {
+        difference = sameTopLeft(screen, want, rows, columns);
+        return !difference;
+      },
+      what);
+  if (!shown)
+    shown << "\n" << difference.value_or("") << "\nexpected the top left of:\n" << want.dump();
+  return shown;
+}
+
+// Waits until the pane shows exactly the snapshot.
+::testing::AssertionResult waitForScreen(TmuxSession& session, const Screen& want,
+                                         std::string_view what) {
+  ::testing::AssertionResult shown = session.waitFor(
+      [&](const Screen& screen) { return screen.dump() == want.dump(); }, what);
+  if (!shown) shown << "\nexpected:\n" << want.dump();
+  return shown;
+}
+
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -482,11 +448,8 @@ std::function<::testing::AssertionResult(TmuxSession&)> signalAtAQuestion(int si
 }
 
 std::vector<ExitPath> exitPaths() {
-  const std::vector<Answer> toLevelMenu =
-      purchase(std::vector<std::string>(6, "10")) +
-      std::vector<Answer>{{"choix :", "0"},
-                          {"(1) avec modification des attribut  (2) sans ", "2"},
-                          {"Choix :", "3"}};
+  const Answers toFarewell =
+      toLevelMenu(kTens, "0", "2") + Answers{{std::string(kLevelQuestion), "3"}};
   auto rupture = [](const Screen& screen) {
     return matchesGolden(screen, Golden::fixture("solid_rupture.screen"));
   };
@@ -495,7 +458,7 @@ std::vector<ExitPath> exitPaths() {
   };
   std::vector<ExitPath> paths = {
       {"the farewell", "", {},
-       [toLevelMenu](TmuxSession& session) { return play(session, toLevelMenu); }, 0,
+       [toFarewell](TmuxSession& session) { return play(session, toFarewell); }, 0,
        [](const Screen& screen) {
          return matchesGolden(screen, Golden::fixture("farewell.screen"));
        }},
@@ -523,10 +486,7 @@ std::vector<ExitPath> exitPaths() {
        {{"answers.txt", "10\r"}}, [](TmuxSession&) { return ::testing::AssertionSuccess(); },
        0,
        [](const Screen& screen) -> ::testing::AssertionResult {
-         const std::regex report(
-             "Entrée hors des limites du fichier dans module .{8} à l'adresse "
-             "[0-9A-F]{4}:[0-9A-F]{4}");
-         if (!std::regex_match(screen.rowTextTrimmed(7), report))
+         if (!std::regex_match(screen.rowTextTrimmed(7), pastEndReport()))
            return ::testing::AssertionFailure() << "no fatal report on row 7\n" << screen.dump();
          return matchesGolden(screen, Golden::fixture("solid_fatal_report.screen"));
        }},
@@ -591,10 +551,7 @@ TEST(SolidE2EStop, AStopGivesTheTerminalBackAndTheContinueRedrawsTheConsole) {
     ASSERT_TRUE(session.waitForText("ZZZZ"));
 
     ASSERT_EQ(kill(program.pid, SIGCONT), 0);
-    EXPECT_TRUE(session.waitFor(
-        [&](const Screen& screen) { return screen.dump() == before.dump(); },
-        "the console drawn again exactly"))
-        << "expected:\n" << before.dump();
+    EXPECT_TRUE(waitForScreen(session, before, "the console drawn again exactly"));
     std::optional<ProcessInfo> info = processInfo(program.pid);
     ASSERT_TRUE(info);
     EXPECT_NE(info->state, 'T');
@@ -620,20 +577,10 @@ TEST(SolidE2ESize, ASmallerTerminalShowsTheTopLeftAndTheWholeScreenComesBack) {
 
   resizeWindow(session, 60, 20);
   ASSERT_EQ(paneSize(session), "60x20\n");
-  std::optional<std::string> difference;
-  EXPECT_TRUE(session.waitFor(
-      [&](const Screen& screen) {
-        difference = sameTopLeft(screen, full, 20, 60);
-        return !difference;
-      },
-      "the top left 60x20 of the console"))
-      << difference.value_or("") << "\nexpected the top left of:\n" << full.dump();
+  EXPECT_TRUE(waitForTopLeft(session, full, 20, 60, "the top left 60x20 of the console"));
 
   resizeWindow(session, 80, 25);
-  EXPECT_TRUE(session.waitFor(
-      [&](const Screen& screen) { return screen.dump() == full.dump(); },
-      "the whole console again"))
-      << "expected:\n" << full.dump();
+  EXPECT_TRUE(waitForScreen(session, full, "the whole console again"));
 }
 
 TEST(SolidE2ESize, WhatIsTypedOnASmallerTerminalShowsWhenItGrowsBack) {
@@ -664,41 +611,25 @@ TEST(SolidE2ESize, ATerminalOf24RowsShowsRows1To24) {
   go(session);
 
   // Past the race menu the screen scrolls.
-  const std::vector<Answer> answers =
-      kPurchase + std::vector<Answer>{{"choix :", "0"},
-                                      {"(1) avec modification des attribut  (2) sans ", "2"}};
+  const Answers answers = kPurchase + Answers{{std::string(kRaceQuestion), "0"},
+                                              {std::string(kAdjustQuestion), "2"}};
   ASSERT_TRUE(play(reference, answers));
   ASSERT_TRUE(play(session, answers));
   ASSERT_TRUE(waitForQuestion(reference, "Choix :"));
   ASSERT_TRUE(waitForQuestion(session, "Choix :"));
   const Screen want = reference.screen();
-  std::optional<std::string> difference;
-  EXPECT_TRUE(session.waitFor(
-      [&](const Screen& screen) {
-        difference = sameTopLeft(screen, want, 24, 80);
-        return !difference;
-      },
-      "rows 1 to 24 of the console"))
-      << difference.value_or("") << "\nexpected:\n" << want.dump();
+  EXPECT_TRUE(waitForTopLeft(session, want, 24, 80, "rows 1 to 24 of the console"));
 
   // Ctrl+T: the legend on row 25, outside this terminal.
   reference.sendKey("C-t");
   session.sendKey("C-t");
   ASSERT_TRUE(reference.waitForText("1       2       3"));
   const Screen withLegend = reference.screen();
-  EXPECT_TRUE(session.waitFor(
-      [&](const Screen& screen) {
-        difference = sameTopLeft(screen, withLegend, 24, 80);
-        return !difference;
-      },
-      "rows 1 to 24 with the legend out of view"))
-      << difference.value_or("") << "\nexpected:\n" << withLegend.dump();
+  EXPECT_TRUE(
+      waitForTopLeft(session, withLegend, 24, 80, "rows 1 to 24 with the legend out of view"));
 
   resizeWindow(session, 80, 25);
-  EXPECT_TRUE(session.waitFor(
-      [&](const Screen& screen) { return screen.dump() == withLegend.dump(); },
-      "the 25 rows with the legend"))
-      << "expected:\n" << withLegend.dump();
+  EXPECT_TRUE(waitForScreen(session, withLegend, "the 25 rows with the legend"));
 }
 
 TEST(SolidE2ESize, OnALargerTerminalTheConsoleSitsTopLeftAndTheRestIsBlank) {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -88,29 +89,7 @@ ProcessResult run(const std::vector<std::string>& argv) {
   }
 
   ProcessResult result;
-  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-  std::string* sinks[2] = {&result.out, &result.err};
-  int open = 2;
-  while (open > 0) {
-    if (poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      char buffer[4096];
-      ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-      if (n > 0) {
-        sinks[i]->append(buffer, static_cast<std::size_t>(n));
-      } else if (n == 0 || errno != EINTR) {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open;
-      }
-    }
-  }
-  for (pollfd& fd : fds)
-    if (fd.fd >= 0) close(fd.fd);
+  readPipes(out[0], err[0], result.out, result.err);
 
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -172,6 +151,41 @@ std::string shellQuote(std::string_view word) {
 }
 
 std::string quelmarBinary() { return QUELMAR_BINARY; }
+
+void readPipes(int outFd, int errFd, std::string& out, std::string& err,
+               std::optional<Clock::time_point> deadline) {
+  // Milliseconds to wait in poll: -1 for ever, 0 once the deadline is past.
+  auto left = [&deadline]() -> int {
+    if (!deadline) return -1;
+    return static_cast<int>(std::max<Milliseconds::rep>(
+        std::chrono::duration_cast<Milliseconds>(*deadline - Clock::now()).count(), 0));
+  };
+  pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+  std::string* sinks[2] = {&out, &err};
+  int open = 2;
+  while (open > 0) {
+    const int wait = left();
+    if (wait == 0) break;
+    if (poll(fds, 2, wait) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        sinks[i]->append(buffer, static_cast<std::size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  for (pollfd& fd : fds)
+    if (fd.fd >= 0) close(fd.fd);
+}
 
 std::string TmuxSession::commandOf(const std::vector<std::string>& argv) {
   if (argv.empty()) throw std::invalid_argument("TmuxSession: no program to run");

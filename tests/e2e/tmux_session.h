@@ -146,5 +146,10 @@ class TmuxSession {
 std::string quelmarBinary();
 // A word quoted for the shell.
 std::string shellQuote(std::string_view word);
+// Reads a child's standard output and error from their pipes until both are
+// closed at the other end, or until the deadline if one is given, and closes
+// them.
+void readPipes(int outFd, int errFd, std::string& out, std::string& err,
+               std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
 
 }  // namespace e2e
