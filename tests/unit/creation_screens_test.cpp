@@ -111,7 +111,7 @@ std::array<float, 6> adjustedOf(const CharacterRecord& record) {
 
 using PurchaseScreen = CreationScreen;
 
-TEST_F(PurchaseScreen, WorkedExampleShowsTheTotalInTheSecondZoneInLightRed) {
+TEST_F(PurchaseScreen, FiftyFivePointsSpentShowTheTotalInTheSecondZoneInLightRed) {
   answer({"15", "14", "13", "11", "10", "10"});
   purchaseAttributes(console, record);
 
@@ -450,7 +450,7 @@ TEST_F(SheetScreen, SylphelinShowsFlightAndThePhysicalDefenceBonus) {
   EXPECT_EQ(record.recoveryDice, "1D6");
 }
 
-// The record of the first worked example as the sheet finds it.
+// The record of a human of six 10s as the sheet finds it.
 CharacterRecord humanOfTens() {
   CharacterRecord record;
   setAttributes(record, {10, 10, 10, 10, 10, 10});
