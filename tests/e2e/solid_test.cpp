@@ -738,6 +738,12 @@ TEST(SolidE2EPlain, TheBreakKeyEndsAtOnceWhenEitherSideIsRedirected) {
     ASSERT_TRUE(waitForQuestion(session, "Dextérité "));
     writeTo((session.directory() / "in.fifo").string(), "12");
     ASSERT_TRUE(session.waitForCursor(5, 13));
+    // Keys pressed on the terminal meanwhile are not the program's to read,
+    // and must not print over its screen either.
+    session.sendText("xyz");
+    writeTo((session.directory() / "in.fifo").string(), "3");
+    ASSERT_TRUE(session.waitForCursor(5, 14));
+    EXPECT_EQ(session.screen().rowTextTrimmed(5), "Dextérité 123") << session.lastScreen().dump();
     session.sendKey("C-c");
     EXPECT_EQ(session.waitForExit(), 0) << "still running: does it wait for a key?";
     EXPECT_TRUE(leftAsFound(session));
