@@ -78,22 +78,7 @@ TerminalSize Terminal::querySize() const {
 }
 
 void Terminal::write(const std::string& bytes) {
-  const char* data = bytes.data();
-  std::size_t size = bytes.size();
-  while (size > 0) {
-    const ssize_t n = ::write(kOut, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) {
-        pollfd p{kOut, POLLOUT, 0};
-        ::poll(&p, 1, 100);
-        continue;
-      }
-      return;  // the output is gone; nothing more can be shown
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
+  terminal_state::writeAll(kOut, bytes.data(), bytes.size());
 }
 
 void Terminal::attach(Screen& screen) {

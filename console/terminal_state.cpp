@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -24,18 +25,6 @@ bool outputModes_ = false;
 volatile sig_atomic_t active_ = 0;
 volatile sig_atomic_t interrupt_ = 0;
 volatile sig_atomic_t redraw_ = 0;
-
-void writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR || errno == EAGAIN) continue;
-      return;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-}
 
 void onFatalSignal(int sig) {
   const int savedErrno = errno;
@@ -129,6 +118,23 @@ void installSignalHandlers() {
   // A closed terminal or pipe shows as a failed write, not a silent death
   // that leaves the modes behind.
   install(SIGPIPE, SIG_IGN, 0);
+}
+
+void writeAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        pollfd p{fd, POLLOUT, 0};
+        ::poll(&p, 1, 100);
+        continue;
+      }
+      return;  // the output is gone; nothing more can be shown
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
 }
 
 bool takeInterrupt() {

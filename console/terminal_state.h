@@ -5,6 +5,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstddef>
 #include <string_view>
 #include <termios.h>
 
@@ -37,6 +38,10 @@ void reenter();
 // signal would; SIGINT acts as the break key; SIGTSTP restores and stops;
 // SIGCONT re-enters and asks for a redraw; SIGWINCH asks for a redraw.
 void installSignalHandlers();
+
+// Writes all of `size` bytes, through interrupted and short writes and an
+// output that is not ready yet. Async-signal-safe.
+void writeAll(int fd, const char* data, std::size_t size);
 
 // Flags set by the handlers, taken (read and cleared) by the main loop.
 bool takeInterrupt();

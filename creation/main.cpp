@@ -5,26 +5,18 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <string_view>
 #include <unistd.h>
 
 #include "console/console.h"
 #include "console/run_end.h"
 #include "console/terminal.h"
+#include "console/terminal_state.h"
 #include "creation/program_flow.h"
 
 namespace {
 
 constexpr const char* kVersion = "Quelmar v1.4";
-
-void writeOut(int fd, const char* text) {
-  std::size_t size = std::strlen(text);
-  while (size > 0) {
-    const ssize_t n = ::write(fd, text, size);
-    if (n <= 0) return;
-    text += n;
-    size -= static_cast<std::size_t>(n);
-  }
-}
 
 // Returns the exit status when the arguments end the program at once.
 int handleArguments(int argc, char** argv) {
@@ -58,7 +50,8 @@ int main(int argc, char** argv) {
     console = std::make_unique<Console>(*terminal);
   } catch (const std::bad_alloc&) {
     terminal.reset();  // restores the terminal
-    writeOut(STDOUT_FILENO, "\r\nMémoire insuffisante\r\n");
+    constexpr std::string_view kNoMemory = "\r\nMémoire insuffisante\r\n";
+    terminal_state::writeAll(STDOUT_FILENO, kNoMemory.data(), kNoMemory.size());
     return 0;
   }
 
