@@ -47,22 +47,14 @@ std::string Console::callSiteAddress(const std::source_location& where) {
   return text;
 }
 
-std::optional<Key> Console::nextKey() {
+// A key put back by the grouping comes first; then the backend's.
+std::optional<Key> Console::nextKey(bool wait) {
   if (!putBack_.empty()) {
     Key k = putBack_.front();
     putBack_.pop_front();
     return k;
   }
-  return backend_.waitKey();
-}
-
-std::optional<Key> Console::nextReadyKey() {
-  if (!putBack_.empty()) {
-    Key k = putBack_.front();
-    putBack_.pop_front();
-    return k;
-  }
-  return backend_.readyKey();
+  return wait ? backend_.waitKey() : backend_.readyKey();
 }
 
 float Console::inputNumber(std::string_view promptUtf8, bool questionMark,
@@ -75,7 +67,7 @@ float Console::inputNumber(std::string_view promptUtf8, bool questionMark,
     for (;;) {
       screen_.setCursorShape(editor.cursorShape());
       backend_.present(screen_);
-      std::optional<Key> key = nextKey();
+      std::optional<Key> key = nextKey(true);
       screen_.setCursorShape(CursorShape::Hidden);
       if (!key) {
         editor.moveToLineEnd();
@@ -83,15 +75,15 @@ float Console::inputNumber(std::string_view promptUtf8, bool questionMark,
       }
       if (LineEditor::isTypingKey(*key)) {
         // Printable keys already waiting are typed as one group.
-        std::string group(1, static_cast<char>(LineEditor::typedChar(*key)));
+        std::string group(1, static_cast<char>(key->value));
         while (group.size() < static_cast<std::size_t>(kTypingGroup)) {
-          std::optional<Key> more = nextReadyKey();
+          std::optional<Key> more = nextKey(false);
           if (!more) break;
           if (!LineEditor::isTypingKey(*more)) {
             putBack_.push_front(*more);
             break;
           }
-          group += static_cast<char>(LineEditor::typedChar(*more));
+          group += static_cast<char>(more->value);
         }
         editor.type(group);
         continue;

@@ -38,8 +38,7 @@ class Console {
   static std::string callSiteAddress(const std::source_location& where);
 
  private:
-  std::optional<Key> nextKey();
-  std::optional<Key> nextReadyKey();
+  std::optional<Key> nextKey(bool wait);
   void writeUtf8(std::string_view utf8);
   [[noreturn]] void breakKey(class LineEditor& editor);
 

@@ -46,8 +46,6 @@ bool LineEditor::isTypingKey(Key key) {
   return (key.value >= 32 && key.value != kIgnoredChar) || isTypedControl(key.value);
 }
 
-std::uint8_t LineEditor::typedChar(Key key) { return key.value; }
-
 CursorShape LineEditor::cursorShape() const {
   return line_.insertMode ? CursorShape::LowerHalf : CursorShape::Underline;
 }
@@ -186,7 +184,7 @@ EditResult LineEditor::handle(Key key) {
   };
 
   if (isTypingKey(key)) {
-    const char c = static_cast<char>(typedChar(key));
+    const char c = static_cast<char>(key.value);
     type(std::string_view(&c, 1));
     return EditResult::Continue;
   }

@@ -34,10 +34,9 @@ class LineEditor {
 
   EditResult handle(Key key);
 
-  // Whether the key would be typed as a character (the keys grouped when
-  // several are waiting), and which character.
+  // Whether the key is typed as its character, `value` (the keys grouped
+  // when several are waiting).
   static bool isTypingKey(Key key);
-  static std::uint8_t typedChar(Key key);
 
   // Types the characters as one group: all taken with one redraw, or none
   // and one beep when the line would pass 255 characters.
