@@ -21,6 +21,7 @@
 #include "bench/replay.h"
 #include "console/cp437.h"
 #include "console/line_editor.h"
+#include "tests/support/changed_glyphs.h"
 
 #ifndef QUELMAR_BINARY
 #define QUELMAR_BINARY "quelmar"
@@ -177,22 +178,6 @@ std::string describe(const SessionFigures& f) {
                 f.observed, static_cast<unsigned long long>(f.ink), f.updates, f.reads,
                 f.predicted, f.mismatches, f.seconds);
   return text;
-}
-
-bool blank(std::uint8_t ch) { return ch == ' ' || ch == 0; }
-
-
-// Glyph bytes of the cells that look different between two screens.
-std::size_t changedGlyphBytes(const Screen& a, const Screen& b) {
-  std::size_t bytes = 0;
-  for (int r = 1; r <= kScreenRows; ++r) {
-    for (int c = 1; c <= kScreenColumns; ++c) {
-      const Cell& x = a.cell(r, c);
-      const Cell& y = b.cell(r, c);
-      if (blank(y.ch) ? !blank(x.ch) : !(x == y)) bytes += cp437::glyph(y.ch).size();
-    }
-  }
-  return bytes;
 }
 
 std::string answersFile(int passes) {

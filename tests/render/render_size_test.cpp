@@ -12,6 +12,7 @@
 #include "console/cp437.h"
 #include "console/line_editor.h"
 #include "tests/render/render_rig.h"
+#include "tests/support/changed_glyphs.h"
 
 namespace {
 
@@ -24,22 +25,6 @@ struct SizeCase {
 };
 
 void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
-
-bool blank(std::uint8_t ch) { return ch == ' ' || ch == 0; }
-
-// Glyph bytes of the cells that look different between two pictures.
-std::size_t changedGlyphBytes(const Screen& a, const Screen& b) {
-  std::size_t bytes = 0;
-  for (int r = 1; r <= kScreenRows; ++r) {
-    for (int c = 1; c <= kScreenColumns; ++c) {
-      const Cell& x = a.cell(r, c);
-      const Cell& y = b.cell(r, c);
-      const bool same = blank(y.ch) ? blank(x.ch) : x == y;
-      if (!same) bytes += cp437::glyph(y.ch).size();
-    }
-  }
-  return bytes;
-}
 
 void fullScreen(Screen& s) {
   for (int r = 1; r <= kScreenRows; ++r) {
