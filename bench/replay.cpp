@@ -4,8 +4,8 @@
 
 #include "console/backend.h"
 #include "console/console.h"
-#include "console/key_decoder.h"
-#include "console/renderer.h"
+#include "terminal/key_decoder.h"
+#include "terminal/renderer.h"
 #include "console/run_end.h"
 #include "creation/program_flow.h"
 

@@ -6,7 +6,7 @@
 // and what the renderer writes for each chunk of keys.
 #pragma once
 
-#include "console/terminal_state.h"
+#include "terminal/terminal_state.h"
 
 #include <cstdint>
 #include <string>

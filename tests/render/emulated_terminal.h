@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/renderer.h"
+#include "terminal/renderer.h"
 
 struct VTerm;
 struct VTermScreen;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/renderer.h"
+#include "terminal/renderer.h"
 #include "console/screen.h"
 #include "tests/render/emulated_terminal.h"
 

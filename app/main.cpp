@@ -10,8 +10,8 @@
 
 #include "console/console.h"
 #include "console/run_end.h"
-#include "console/terminal.h"
-#include "console/terminal_state.h"
+#include "terminal/terminal.h"
+#include "terminal/terminal_state.h"
 #include "creation/program_flow.h"
 
 namespace {

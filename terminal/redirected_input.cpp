@@ -1,4 +1,4 @@
-#include "console/redirected_input.h"
+#include "terminal/redirected_input.h"
 
 namespace {
 constexpr std::uint8_t kCarriageReturn = 13;

@@ -1,4 +1,4 @@
-#include "console/terminal_state.h"
+#include "terminal/terminal_state.h"
 
 #include <cerrno>
 #include <cstring>

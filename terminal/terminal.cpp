@@ -1,4 +1,4 @@
-#include "console/terminal.h"
+#include "terminal/terminal.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,7 +10,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "console/terminal_state.h"
+#include "terminal/terminal_state.h"
 
 namespace {
 

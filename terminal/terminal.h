@@ -10,10 +10,10 @@
 #include <termios.h>
 
 #include "console/backend.h"
-#include "console/key_decoder.h"
-#include "console/redirected_input.h"
-#include "console/renderer.h"
-#include "console/transcript.h"
+#include "terminal/key_decoder.h"
+#include "terminal/redirected_input.h"
+#include "terminal/renderer.h"
+#include "terminal/transcript.h"
 
 class Terminal final : public Backend {
  public:
