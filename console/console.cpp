@@ -20,11 +20,11 @@ constexpr std::string_view kPressAKey = "Appuyez sur une touche pour retourner a
 
 void Console::writeUtf8(std::string_view utf8) { screen_.writeText(cp437::fromUtf8(utf8)); }
 
-void Console::setColor(int color, std::source_location where) {
+void Console::setColor(int color, CallSite where) {
   if (!screen_.setColor(color)) fatalError(kIllegalCall, where);
 }
 
-void Console::locate(int row, int column, std::source_location where) {
+void Console::locate(int row, int column, CallSite where) {
   if (!screen_.locate(row, column)) fatalError(kIllegalCall, where);
 }
 
@@ -37,13 +37,13 @@ void Console::printNumber(float value, PrintSeparator separator) {
 }
 
 // Segment: a digest of the calling source file; offset: the line of the call.
-std::string Console::callSiteAddress(const std::source_location& where) {
-  std::string_view file = where.file_name();
+std::string Console::callSiteAddress(const CallSite& where) {
+  std::string_view file = where.file;
   if (auto slash = file.rfind('/'); slash != std::string_view::npos) file.remove_prefix(slash + 1);
   unsigned segment = 0;
   for (char c : file) segment = (segment * 31 + static_cast<unsigned char>(c)) & 0xFFFF;
   char text[16];
-  std::snprintf(text, sizeof text, "%04X:%04X", segment, where.line() & 0xFFFF);
+  std::snprintf(text, sizeof text, "%04X:%04X", segment, where.line & 0xFFFF);
   return text;
 }
 
@@ -58,7 +58,7 @@ std::optional<Key> Console::nextKey(bool wait) {
 }
 
 float Console::inputNumber(std::string_view promptUtf8, bool questionMark,
-                           std::source_location where) {
+                           CallSite where) {
   const std::string prompt = cp437::fromUtf8(promptUtf8);
   for (;;) {
     screen_.writeText(prompt);
@@ -118,7 +118,7 @@ void Console::endProgram() {
   throw RunEnded{};
 }
 
-void Console::fatalError(std::string_view messageUtf8, std::source_location where) {
+void Console::fatalError(std::string_view messageUtf8, CallSite where) {
   screen_.newLine();
   writeUtf8(messageUtf8);
   writeUtf8(" dans ");

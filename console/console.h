@@ -5,10 +5,10 @@
 #pragma once
 
 #include <deque>
-#include <source_location>
 #include <string_view>
 
 #include "console/backend.h"
+#include "console/call_site.h"
 #include "console/screen.h"
 
 class Console {
@@ -19,23 +19,23 @@ class Console {
   const Screen& screen() const { return screen_; }
 
   void clearScreen() { screen_.clearScreen(); }
-  void setColor(int color, std::source_location where = std::source_location::current());
-  void locate(int row, int column, std::source_location where = std::source_location::current());
+  void setColor(int color, CallSite where = CallSite::current());
+  void locate(int row, int column, CallSite where = CallSite::current());
   void printText(std::string_view utf8, PrintSeparator separator);
   void printNumber(float value, PrintSeparator separator);
 
   // Asks until a line holds an acceptable number and returns it.
   float inputNumber(std::string_view promptUtf8, bool questionMark,
-                    std::source_location where = std::source_location::current());
+                    CallSite where = CallSite::current());
 
   [[noreturn]] void endProgram();
   [[noreturn]] void fatalError(std::string_view messageUtf8,
-                               std::source_location where = std::source_location::current());
+                               CallSite where = CallSite::current());
   [[noreturn]] void abortProgram();
 
   // The module name and call-site address a fatal report shows.
   static constexpr std::string_view kModuleName = "CREATION";
-  static std::string callSiteAddress(const std::source_location& where);
+  static std::string callSiteAddress(const CallSite& where);
 
  private:
   std::optional<Key> nextKey(bool wait);

@@ -61,8 +61,13 @@ std::string formatNumber(float value) {
     if (n + e > 0) return text + d.substr(0, n + e) + "." + d.substr(n + e);
     return text + "." + std::string(-(n + e), '0') + d;
   }
+  // Appended in place: a temporary "." + d.substr(1) costs one more copy, and
+  // g++ 12 at -O3 takes that insert at the front for an overlapping memcpy.
   text += d[0];
-  if (n > 1) text += "." + d.substr(1);
+  if (n > 1) {
+    text += '.';
+    text.append(d, 1);
+  }
   const int shown = e + n - 1;
   return text + (shown < 0 ? "E-" : "E+") + twoDigits(std::abs(shown));
 }

@@ -22,11 +22,10 @@ missing=()
 command -v cmake >/dev/null 2>&1 || missing+=(cmake)
 command -v ninja >/dev/null 2>&1 || missing+=(ninja-build)
 [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
-# The compiler: $CXX, or the first of clang++ and g++ that builds C++20 with
-# std::source_location under the sanitizers (clang 14 with libstdc++ 12
-# lacks the builtin that std::source_location needs).
+# The compiler: $CXX, or the first of clang++ and g++ that builds and links
+# C++20 under the sanitizers (clang++ needs its runtimes for that).
 probe_compiler() {
-  printf '#include <source_location>\nint main() { return static_cast<int>(std::source_location::current().line()) - 2; }\n' |
+  printf '#include <string>\nint main() { return static_cast<int>(std::string("x").size()) - 1; }\n' |
     "$1" -std=c++20 -x c++ -fsanitize=address,undefined -o "$out/.probe" - >/dev/null 2>&1
 }
 cxx="${CXX:-}"
@@ -57,7 +56,7 @@ echo "== configuring $out with $cxx"
 generator=()
 if [ ! -f "$out/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
 cmake -S "$top" -B "$out" "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$sanitize" \
+  -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$sanitize" -DQUELMAR_WERROR=ON \
   -DCMAKE_EXE_LINKER_FLAGS="$sanitize" >"$out/configure.log" 2>&1 ||
   { cat "$out/configure.log" >&2; echo "configure failed" >&2; exit 1; }
 
