@@ -27,7 +27,9 @@
 //                          11-15 F1-F5, 17-21 F6-F10, 23 24 F11 F12,
 //                          25 26 28 29 31-34 Shift+F3 to Shift+F10 (VT F13-F20)
 //   ESC [ n ^ $ @          rxvt: as ~ with Ctrl, Shift, Ctrl+Shift
-//   ESC [ 1;m P Q R S      F1-F4 with modifiers (a bare ESC [ P..S too)
+//   ESC [ 1;m P Q R S      F1-F4 with modifiers (a bare ESC [ Q R S too)
+//   ESC [ P, ESC [ 4 h     st with the keypad mode off: Delete, Insert
+//   ESC [ J                st's CtrlEnd (ESC [ 4 l, Shift+Ins, is Other)
 //   ESC [ [ A-E            Linux console F1-F5
 //   ESC [ Z                ShiftTab
 //   ESC [ c;m u            the character c with modifiers: Ctrl+Enter is
@@ -204,7 +206,21 @@ std::optional<Key> csiKey(std::string_view bytes, unsigned char final, int extra
       // Modifier values stop at 16; anything else is a cursor position.
       if (p.count >= 2 && (p.n[0] != 1 || p.n[1] > 16)) return std::nullopt;
       return function(3, mods);
-    case 'P': case 'Q': case 'S': return function(final - 'P' + 1, mods);
+    case 'P':
+      // Bare, it is st's Del (the terminal's own delete-character command);
+      // with a parameter, xterm's F1 with modifiers.
+      if (p.count == 0) return navigation(KeyCode::Delete, mods);
+      return function(1, mods);
+    case 'Q': case 'S': return function(final - 'P' + 1, mods);
+    case 'h':
+      // st's Ins: the terminal's own "insert mode on" command. Its "off",
+      // ESC [ 4 l, is Shift+Ins, which has no row in the key table.
+      if (p.count == 1 && p.n[0] == 4) return navigation(KeyCode::Insert, mods);
+      return other();
+    case 'J':
+      // st's Ctrl+End: the terminal's own "erase below".
+      if (p.count == 0) return navigation(KeyCode::End, mods | kCtrl);
+      return other();
     case 'Z':
       return (mods & ~kShift) == 0 ? Key::of(KeyCode::ShiftTab) : other();
     case 'u': return modifiedChar(p.n[0], mods);
@@ -412,7 +428,12 @@ bool KeyDecoder::sequence(unsigned char b) {
     reset();
     return true;
   }
-  if (isParam(b)) {
+  // rxvt ends its shifted keys with '$' (ESC [ 3 $ is Shift+Del), a byte
+  // that elsewhere is an intermediate waiting for a final one. After a
+  // number alone it is the end: no reply or key goes on from there.
+  const bool rxvtShift = state_ == State::Csi && b == '$' && !overlong_ && !params_.empty() &&
+                         params_.find_first_not_of("0123456789") == std::string::npos;
+  if (isParam(b) && !rxvtShift) {
     if (params_.size() < kMaxParamBytes) {
       params_ += static_cast<char>(b);
     } else {
@@ -420,7 +441,7 @@ bool KeyDecoder::sequence(unsigned char b) {
     }
     return true;
   }
-  if (!isFinal(b)) {
+  if (!isFinal(b) && !rxvtShift) {
     reset();
     return false;
   }

@@ -1,6 +1,6 @@
 // The key decoder: turns the bytes a terminal in raw mode sends (xterm and
-// its kin, tmux, the Linux console, VT terminals) into the keys of the line
-// editor. It is a plain object with no I/O and no clock: the caller feeds it
+// its kin, rxvt, st, tmux, the Linux console, VT terminals) into the keys of
+// the line editor. It is a plain object with no I/O and no clock: the caller feeds it
 // what it read, with the time of the read in milliseconds on a monotonic
 // clock, and asks it for keys.
 //

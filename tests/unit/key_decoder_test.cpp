@@ -9,7 +9,11 @@
 
 #include <array>
 #include <cstdint>
+#include <fstream>
+#include <map>
+#include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -178,6 +182,29 @@ TEST(KeyDecoder, CursorAndEditingKeys) {
   });
 }
 
+// st with the keypad mode off, as the program leaves it: Ins and Shift+Ins
+// set and reset the terminal's own insert mode, Del deletes a character,
+// Ctrl+End erases below. None of them may read as a function key.
+TEST(KeyDecoder, EditingCommandsSentAsKeys) {
+  expectTable({
+      {"^[[4h^[[P^[[J", {ins, del, ctrlEnd}},
+      {"^[[4l", {other}},                    // Shift+Ins
+      {"^[^[[4h^[^[[P", {other, other}},     // with Alt
+      {"^[[1P^[[1;2P", {fn(1), mfn(1)}},     // a parameter keeps F1
+      {"^[[4;5h^[[2h^[[2J", {other, other, other}},
+  });
+}
+
+// rxvt's Shift with an editing key ends in '$', which is otherwise a byte
+// inside a sequence: the key must end there and not swallow the next one.
+TEST(KeyDecoder, RxvtShiftedKeysEndAtTheirDollar) {
+  expectTable({
+      {"^[[3$x^[[2$^[[7$^[[8$", {other, ch('x'), other, other, other}},
+      {"^[[23$", {mfn(11)}},
+      {"^[[1;2$y", {other}},  // a '$' after more than a number stays inside
+  });
+}
+
 TEST(KeyDecoder, FunctionKeys) {
   expectTable({
       {"^[OP^[OQ^[OR^[OS", {fn(1), fn(2), fn(3), fn(4)}},
@@ -189,6 +216,101 @@ TEST(KeyDecoder, FunctionKeys) {
       {"^[[15;3~^[[24;8~^[[11^^", {mfn(5), mfn(12), mfn(1)}},
       {"^[[25~^[[34~", {mfn(3), mfn(10)}},  // VT F13 and F20: Shift+F3, Shift+F10
   });
+}
+
+// The keys of the terminals in key_sequences.tsv, made from their terminfo
+// entries by key_sequences.sh: each sequence, followed by a character, must
+// give its key and then that character, so that nothing of it is left over.
+std::string fromTerminfo(std::string_view s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '^' && i + 1 < s.size()) {
+      const char n = s[++i];
+      out += n == '?' ? '\x7f' : static_cast<char>(n & 0x1F);
+    } else if (c == '\\' && i + 1 < s.size()) {
+      const char n = s[++i];
+      if (n == 'E' || n == 'e') {
+        out += '\x1b';
+      } else if (n == 's') {
+        out += ' ';
+      } else if (n >= '0' && n <= '7') {
+        int v = n - '0';
+        for (int k = 0; k < 2 && i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '7'; ++k)
+          v = v * 8 + (s[++i] - '0');
+        out += static_cast<char>(v == 0 ? 0x80 : v);  // \0 is terminfo's NUL
+      } else {
+        out += n;  // \\ \^ \, \:
+      }
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::optional<Key> keyNamed(const std::string& name) {
+  static const std::map<std::string, Key> kKeys = {
+      {"Ins", ins}, {"Del", del}, {"Home", home}, {"End", end},
+      {"Up", up}, {"Down", down}, {"Left", left}, {"Right", right},
+      {"PgUp", pgUp}, {"PgDn", pgDn},
+      {"Ctrl+Left", ctrlLeft}, {"Ctrl+Right", ctrlRight},
+      {"Ctrl+Home", ctrlHome}, {"Ctrl+End", ctrlEnd},
+      // No row in the key table: one key that does nothing.
+      {"Ctrl+Up", other}, {"Ctrl+Down", other}, {"Shift+Ins", other}, {"Shift+Del", other},
+  };
+  if (const auto it = kKeys.find(name); it != kKeys.end()) return it->second;
+  if (name.size() >= 2 && name[0] == 'F') {
+    const int n = std::stoi(name.substr(1));
+    if (n >= 1 && n <= 12) return fn(n);
+  }
+  return std::nullopt;
+}
+
+struct TerminalKey {
+  std::string terminal, key, sequence, where;
+};
+
+std::vector<TerminalKey> terminalKeys() {
+  std::ifstream in(QUELMAR_KEY_SEQUENCES);
+  std::vector<TerminalKey> rows;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    TerminalKey row;
+    std::string* fields[] = {&row.terminal, &row.key, &row.sequence, &row.where};
+    std::size_t start = 0;
+    for (std::string* field : fields) {
+      const std::size_t tab = line.find('\t', start);
+      *field = line.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
+      start = tab == std::string::npos ? line.size() : tab + 1;
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST(KeyDecoder, KeysOfEveryTerminal) {
+  const std::vector<TerminalKey> rows = terminalKeys();
+  std::map<std::string, std::set<std::string>> keysOf;
+  for (const TerminalKey& row : rows) {
+    SCOPED_TRACE(row.terminal + " " + row.key + " " + row.sequence + " (" + row.where + ")");
+    const std::optional<Key> key = keyNamed(row.key);
+    ASSERT_TRUE(key) << "a key the table does not name";
+    expectKeys(fromTerminfo(row.sequence) + "x", {*key, ch('x')});
+    keysOf[row.terminal].insert(row.key);
+  }
+  // The table really holds every terminal, with the keys every one of them has.
+  const std::vector<std::string> terminals = {
+      "xterm", "VTE", "Konsole", "rxvt-unicode", "st", "kitty", "alacritty",
+      "foot", "PuTTY", "linux", "screen", "tmux", "nsterm"};
+  const std::vector<std::string> everywhere = {
+      "Del", "Home", "End", "Up", "Down", "Left", "Right", "PgUp", "PgDn",
+      "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+  for (const std::string& t : terminals) {
+    for (const std::string& k : everywhere) EXPECT_TRUE(keysOf[t].count(k)) << t << " " << k;
+  }
+  EXPECT_TRUE(keysOf["st"].count("Ins"));
 }
 
 TEST(KeyDecoder, EscapeAndAlt) {

@@ -1,0 +1,49 @@
+// The program in the terminals players use, each as it really behaves: the
+// keys st sends with its keypad mode off.
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "scenario.h"
+#include "screen_snapshot.h"
+#include "tmux_session.h"
+
+namespace e2e {
+namespace {
+
+constexpr std::string_view kFirstPrompt = "Dextérité ";
+constexpr int kPromptRow = 5;
+
+// The first question's row shows this answer, the cursor shown at `column`.
+::testing::AssertionResult waitForAnswer(TmuxSession& quelmar, const std::string& answer,
+                                         int column) {
+  const std::string want = std::string(kFirstPrompt) + answer;
+  return quelmar.waitFor(
+      [&](const Screen& screen) {
+        return screen.rowTextTrimmed(kPromptRow) == want && screen.cursorVisible() &&
+               screen.cursorRow() == kPromptRow && screen.cursorColumn() == column;
+      },
+      "\"" + want + "\" with the cursor at column " + std::to_string(column));
+}
+
+// st's Del and Ins without keypad mode are its own editing commands, ESC [ P
+// and ESC [ 4 h; typed at a question they delete and switch to insert mode.
+TEST(TerminalsE2E, StDeleteAndInsertCommandsEditTheLine) {
+  TmuxSession quelmar({quelmarBinary()});
+  ASSERT_TRUE(waitForQuestion(quelmar, kFirstPrompt));
+  quelmar.sendText("x8");
+  quelmar.sendKey("Home");
+  ASSERT_TRUE(waitForAnswer(quelmar, "x8", 11));
+  quelmar.sendText("\x1b[P");
+  ASSERT_TRUE(waitForAnswer(quelmar, "8", 11));
+  quelmar.sendText("\x1b[4h");
+  quelmar.sendText("1");
+  ASSERT_TRUE(waitForAnswer(quelmar, "18", 12));  // inserted, not written over the 8
+  quelmar.sendKey("Enter");
+  ASSERT_TRUE(waitForQuestion(quelmar, "Force "));
+  EXPECT_TRUE(quelmar.lastScreen().contains("Dextérité 18"));
+}
+
+}  // namespace
+}  // namespace e2e
