@@ -65,9 +65,11 @@ bool chooseRace(Console& console, CharacterRecord& record) {
   record.physicalDefenseBonus = 0;
   if (record.menuChoice == kRestartChoice) return true;
 
-  // An answer that names no race changes nothing more: the race of the
-  // previous pass, if any, stays in force.
-  if (const RaceRow* row = findRaceRow(record.menuChoice)) applyRaceRow(record, *row);
+  // An answer that names no race is the character without one: otherwise
+  // the adjustment would copy an earlier pass's adjusted values (or zeroes)
+  // over the attributes just typed, and the sheet would mix two characters.
+  const RaceRow* row = findRaceRow(record.menuChoice);
+  applyRaceRow(record, row != nullptr ? *row : raceTable.back());
   return false;
 }
 

@@ -143,18 +143,22 @@ TEST(CreationE2EPass, ThePurchaseOf55PointsGoesOnToItsLevelLines) {
 
 TEST(CreationE2EPass, LevelLinesShowTheAttributesAsTheAdjustmentLeftThem) {
   struct Case {
+    const char* race;
     const char* adjust;
     std::vector<std::pair<const char*, const char*>> valueAndLevel;
   };
-  // Race 4 "obsidien" on six 10s: answer 1 gives 8 16 14 9 10 9.
+  const std::vector<std::pair<const char*, const char*>> tens(6, {"10", "5"});
+  // Race 4 "obsidien" on six 10s: answer 1 gives 8 16 14 9 10 9. A race
+  // answer that names no row is "0 Sans": answer 1 keeps the six 10s.
   const Case cases[] = {
-      {"1", {{"8", "4"}, {"16", "7"}, {"14", "6"}, {"9", "4"}, {"10", "5"}, {"9", "4"}}},
-      {"2", {{"10", "5"}, {"10", "5"}, {"10", "5"}, {"10", "5"}, {"10", "5"}, {"10", "5"}}},
+      {"4", "1", {{"8", "4"}, {"16", "7"}, {"14", "6"}, {"9", "4"}, {"10", "5"}, {"9", "4"}}},
+      {"4", "2", tens},
+      {"10", "1", tens},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string("adjustment answer ") + c.adjust);
+    SCOPED_TRACE(std::string("race answer ") + c.race + ", adjustment answer " + c.adjust);
     TmuxSession quelmar({quelmarBinary()});
-    ASSERT_TRUE(play(quelmar, toLevelMenu(kTens, "4", c.adjust)));
+    ASSERT_TRUE(play(quelmar, toLevelMenu(kTens, c.race, c.adjust)));
     ASSERT_TRUE(waitForQuestion(quelmar, kLevelQuestion));
     const Screen& screen = quelmar.lastScreen();
     EXPECT_TRUE(rowIs(screen, 14, std::string(kAdjustQuestion) + c.adjust, kBrightWhite));

@@ -281,22 +281,40 @@ TEST_F(RaceScreen, RestartAnswerZeroesTheBonusesAndNothingElse) {
   expectCursor(13, 1);
 }
 
-TEST_F(RaceScreen, AnswerNamingNoRaceKeepsTheEarlierRaceButNotItsBonuses) {
-  for (std::string_view choice : {"10", "-1", "2.5"}) {
-    SCOPED_TRACE(testing::Message() << "race answer " << choice);
-    record = afterSylphelinPass();
-    answer({choice, "1"});
-    EXPECT_FALSE(chooseRace(console, record));
-    askAdjustment(console, record);
-    EXPECT_EQ(record.adjustChoice, 1) << "the question is still asked";
-    EXPECT_EQ(record.woundBonus, 0);
-    EXPECT_EQ(record.physicalDefenseBonus, 0);
-    // Answer 1 brings back the adjusted values of the earlier pass.
-    EXPECT_EQ(attributesOf(record), (std::array<float, 6>{11, 6, 7, 11, 10, 12}));
-    EXPECT_EQ(record.movementModifier, -8);
-    EXPECT_EQ(record.flightModifier, 2);
-    EXPECT_EQ(record.karmaDice, "1D10");
-    EXPECT_EQ(record.karmaCost, 5);
+// An answer that names no race is the row "0 Sans", on a first pass as after
+// a pass that chose a race: answer 1 keeps the typed attributes, and nothing
+// of the earlier race is left.
+TEST_F(RaceScreen, AnswerNamingNoRaceTakesTheRowWithoutARace) {
+  const std::array<float, 6> twelves = {12, 12, 12, 12, 12, 12};
+  const std::pair<const char*, CharacterRecord (*)()> before[] = {
+      {"first pass",
+       [] {
+         CharacterRecord record;
+         setAttributes(record, {12, 12, 12, 12, 12, 12});
+         return record;
+       }},
+      {"after a Sylphelin pass", afterSylphelinPass},
+  };
+  for (const auto& [what, start] : before) {
+    for (std::string_view choice : {"10", "-1", "2.5"}) {
+      SCOPED_TRACE(testing::Message() << what << ", race answer " << choice);
+      record = start();
+      answer({choice, "1"});
+      EXPECT_FALSE(chooseRace(console, record));
+      askAdjustment(console, record);
+      EXPECT_EQ(record.menuChoice, std::stof(std::string(choice)));
+      EXPECT_EQ(record.adjustChoice, 1) << "the question is still asked";
+      EXPECT_EQ(attributesOf(record), twelves);
+      EXPECT_EQ(adjustedOf(record), twelves);
+      EXPECT_EQ(record.movementModifier, 0);
+      EXPECT_EQ(record.flightModifier, 0);
+      EXPECT_EQ(record.woundBonus, 0);
+      EXPECT_EQ(record.physicalDefenseBonus, 0);
+      EXPECT_EQ(record.karmaDice, "1D0");
+      EXPECT_EQ(record.karmaCost, 0);
+      EXPECT_EQ(record.startingKarma, 0);
+      EXPECT_EQ(record.maximumKarma, 0);
+    }
   }
   EXPECT_EQ(backend.keysLeft(), 0u);
 }
