@@ -21,7 +21,9 @@ constexpr const char* kVersion = "Quelmar v1.4";
 // Returns the exit status when the arguments end the program at once.
 int handleArguments(int argc, char** argv) {
   if (argc <= 1) return -1;
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+  const bool help = std::strcmp(argv[1], "--help") == 0;
+  const bool version = std::strcmp(argv[1], "--version") == 0;
+  if (argc == 2 && help) {
     std::cout << "Usage: quelmar\n"
                  "Crée un personnage pas à pas : attributs, race, niveaux et feuille de personnage.\n"
                  "Le programme ne prend aucun argument ; il lit ses réponses au clavier\n"
@@ -30,11 +32,14 @@ int handleArguments(int argc, char** argv) {
                  "  --version  affiche la version\n";
     return 0;
   }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+  if (argc == 2 && version) {
     std::cout << kVersion << '\n';
     return 0;
   }
-  std::cerr << "quelmar: argument inattendu : " << argv[1] << " (voir quelmar --help)\n";
+  // The word named is the first one not understood: "extra" in
+  // "--help extra".
+  const char* unexpected = help || version ? argv[2] : argv[1];
+  std::cerr << "quelmar: argument inattendu : " << unexpected << " (voir quelmar --help)\n";
   return 2;
 }
 

@@ -812,11 +812,20 @@ TEST(SolidE2EArguments, HelpAndVersionAnswerOnStandardOutputAndAnythingElseIsRef
   struct Case {
     std::vector<std::string> args;
     int status;
+    std::string named;  // the argument a refusal names
   };
   const Case cases[] = {
-      {{"--help"}, 0},           {{"--version"}, 0},   {{"-h"}, 2},
-      {{"--aide"}, 2},           {{"help"}, 2},        {{""}, 2},
-      {{"--help", "--help"}, 2}, {{"--version", "x"}, 2}, {{"-"}, 2},
+      {{"--help"}, 0, ""},
+      {{"--version"}, 0, ""},
+      {{"-h"}, 2, "-h"},
+      {{"--aide"}, 2, "--aide"},
+      {{"help"}, 2, "help"},
+      {{""}, 2, ""},
+      {{"--help", "--help"}, 2, "--help"},
+      {{"--help", "extra"}, 2, "extra"},
+      {{"--version", "x"}, 2, "x"},
+      {{"extra", "--help"}, 2, "extra"},
+      {{"-"}, 2, "-"},
   };
   for (const Case& run : cases) {
     std::vector<std::string> argv = {quelmarBinary()};
@@ -841,6 +850,8 @@ TEST(SolidE2EArguments, HelpAndVersionAnswerOnStandardOutputAndAnythingElseIsRef
       EXPECT_EQ(std::count(direct.err.begin(), direct.err.end(), '\n'), 1) << direct.err;
       EXPECT_GT(direct.err.size(), 1u);
       EXPECT_EQ(direct.err.back(), '\n');
+      EXPECT_NE(direct.err.find(" : " + run.named + " ("), std::string::npos)
+          << "does not name \"" << run.named << "\": " << direct.err;
     }
 
     // In a terminal: what it printed after what was there, nothing else.
