@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -25,12 +26,31 @@ bool outputModes_ = false;
 volatile sig_atomic_t active_ = 0;
 volatile sig_atomic_t interrupt_ = 0;
 volatile sig_atomic_t redraw_ = 0;
+bool pipeSignalIgnored_ = false;
+
+// Signals whose default action ends the process, beyond SIGINT (the break
+// key) and SIGPIPE (ignored: a closed reader shows as a failed write).
+constexpr int kEndingSignals[] = {
+    SIGHUP,  SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+// Faults: the terminal is put back before the process dies of them.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
 void onFatalSignal(int sig) {
   const int savedErrno = errno;
   restore();
-  // The handler was reset on entry; the signal is delivered again as soon
-  // as the handler returns, and ends the process as it would have.
+  // The handler was reset on entry. A signal sent to the process is
+  // delivered again as soon as the handler returns and ends the process as
+  // it would have; a fault happens again and does the same.
   ::raise(sig);
   errno = savedErrno;
 }
@@ -59,9 +79,21 @@ void onContinue(int) {
 void install(int sig, void (*handler)(int), int flags) {
   struct sigaction sa{};
   sa.sa_handler = handler;
-  sigemptyset(&sa.sa_mask);
+  // Other signals wait while a handler puts the terminal back.
+  sigfillset(&sa.sa_mask);
   sa.sa_flags = flags;
   ::sigaction(sig, &sa, nullptr);
+}
+
+// A signal the program was started with ignored (nohup, trap '' INT) stays
+// ignored: whoever started it asked for that.
+bool inheritedIgnored(int sig) {
+  struct sigaction old{};
+  return ::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
+}
+
+void installUnlessIgnored(int sig, void (*handler)(int), int flags) {
+  if (!inheritedIgnored(sig)) install(sig, handler, flags);
 }
 
 }  // namespace
@@ -80,10 +112,18 @@ void arm(int modesFd, const termios* saved, const termios* raw, int outputFd, bo
 }
 
 void restore() {
-  if (active_ != 1) return;
-  active_ = 0;
-  if (outputModes_) writeAll(outputFd_, kUndoModes, sizeof kUndoModes - 1);
-  if (haveSaved_) ::tcsetattr(modesFd_, TCSADRAIN, &saved_);
+  // No handler may cut in between the test and the last byte: its own
+  // restore would see the work as done and end the process half-way.
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_BLOCK, &all, &before);
+  if (active_ == 1) {
+    active_ = 0;
+    if (outputModes_) writeAll(outputFd_, kUndoModes, sizeof kUndoModes - 1);
+    if (haveSaved_) ::tcsetattr(modesFd_, TCSADRAIN, &saved_);
+  }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 std::string_view undoModes() {
@@ -110,15 +150,21 @@ void reenter() {
 }
 
 void installSignalHandlers() {
-  for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) install(sig, onFatalSignal, SA_RESETHAND);
-  install(SIGINT, onInterrupt, 0);
+  for (int sig : kEndingSignals) installUnlessIgnored(sig, onFatalSignal, SA_RESETHAND);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+    installUnlessIgnored(sig, onFatalSignal, SA_RESETHAND);
+  for (int sig : kCrashSignals) installUnlessIgnored(sig, onFatalSignal, SA_RESETHAND);
+  installUnlessIgnored(SIGINT, onInterrupt, 0);
   install(SIGWINCH, onWindowChange, 0);
-  install(SIGTSTP, onStop, 0);
+  installUnlessIgnored(SIGTSTP, onStop, 0);
   install(SIGCONT, onContinue, 0);
   // A closed terminal or pipe shows as a failed write, not a silent death
   // that leaves the modes behind.
+  pipeSignalIgnored_ = inheritedIgnored(SIGPIPE);
   install(SIGPIPE, SIG_IGN, 0);
 }
+
+bool pipeSignalInheritedIgnored() { return pipeSignalIgnored_; }
 
 void writeAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {

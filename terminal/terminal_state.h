@@ -34,10 +34,17 @@ void restoreAfterUndoWritten();
 // Enters the program's modes again after a stop (SIGCONT).
 void reenter();
 
-// Installs the handlers: SIGTERM, SIGHUP and SIGQUIT restore and end as the
-// signal would; SIGINT acts as the break key; SIGTSTP restores and stops;
-// SIGCONT re-enters and asks for a redraw; SIGWINCH asks for a redraw.
+// Installs the handlers: every other signal whose default ends the process,
+// and the faults (SIGSEGV, SIGABRT ...), restore and end as the signal
+// would; SIGINT acts as the break key; SIGTSTP restores and stops; SIGCONT
+// re-enters and asks for a redraw; SIGWINCH asks for a redraw. SIGPIPE is
+// ignored, so that a reader gone shows as a failed write. A signal found
+// ignored at start is left ignored.
 void installSignalHandlers();
+
+// Whether SIGPIPE was found ignored at start: then a reader gone is a write
+// failure like any other, not a death by SIGPIPE.
+bool pipeSignalInheritedIgnored();
 
 // Writes all of `size` bytes, through interrupted and short writes and an
 // output that is not ready yet. Async-signal-safe.

@@ -331,6 +331,8 @@ const Answers kPurchase = purchase({"15", "14", "13", "11", "10", "10"});
   if (!cursor) return cursor;
   const std::string alternate = session.tmux({"display-message", "-p", "#{alternate_on}"});
   if (alternate != "0\n") return ::testing::AssertionFailure() << "the alternate screen is on";
+  const std::string wrap = session.tmux({"display-message", "-p", "#{wrap_flag}"});
+  if (wrap != "1\n") return ::testing::AssertionFailure() << "automatic wrap is left off";
   return ::testing::AssertionSuccess();
 }
 
@@ -491,10 +493,62 @@ std::vector<ExitPath> exitPaths() {
          return matchesGolden(screen, Golden::fixture("solid_fatal_report.screen"));
        }},
   };
-  for (const auto& [sig, name] : {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGHUP, "SIGHUP"},
-                                  std::pair{SIGQUIT, "SIGQUIT"}}) {
+  // Signals that end the process by default, faults among them: each is
+  // caught, the terminal put back, and the process ends by it.
+  for (const auto& [sig, name] :
+       {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGHUP, "SIGHUP"}, std::pair{SIGQUIT, "SIGQUIT"},
+        std::pair{SIGUSR1, "SIGUSR1"}, std::pair{SIGALRM, "SIGALRM"},
+        std::pair{SIGSEGV, "SIGSEGV"}, std::pair{SIGABRT, "SIGABRT"}}) {
     paths.push_back({std::string(name) + " at a question", "", {}, signalAtAQuestion(sig),
                      128 + sig, killedMidLine});
+  }
+  // The key wait after the break key has hidden the cursor again.
+  paths.push_back(
+      {"SIGTERM in the key wait after the break key", "", {},
+       [](TmuxSession& session) -> ::testing::AssertionResult {
+         ::testing::AssertionResult typed = type12(session);
+         if (!typed) return typed;
+         Program program;
+         ::testing::AssertionResult running = waitForProgram(session, program);
+         if (!running) return running;
+         session.sendKey("C-c");
+         ::testing::AssertionResult waiting = session.waitFor(
+             [&](const Screen& screen) {
+               return screen.contains("Appuyez sur une touche pour retourner au système") &&
+                      waitsForKeys(program.pid);
+             },
+             "the key wait of the abnormal end");
+         if (!waiting) return waiting;
+         if (kill(program.pid, SIGTERM) != 0)
+           return ::testing::AssertionFailure() << "kill: " << std::strerror(errno);
+         return ::testing::AssertionSuccess();
+       },
+       128 + SIGTERM,
+       [](const Screen& screen) -> ::testing::AssertionResult {
+         if (screen.rowTextTrimmed(5) != "Dextérité 12*Rupture*" ||
+             screen.rowText(6).rfind("Appuyez sur une touche pour retourner au système", 0) != 0)
+           return ::testing::AssertionFailure() << "not the closing message\n" << screen.dump();
+         return ::testing::AssertionSuccess();
+       }});
+  // Started with the signal ignored (nohup, trap ''), the run outlives it
+  // and goes on to its farewell.
+  for (const auto& [sig, name] : {std::pair{SIGHUP, "HUP"}, std::pair{SIGINT, "INT"},
+                                  std::pair{SIGTERM, "TERM"}}) {
+    paths.push_back({std::string("SIG") + name + " ignored from the start, sent at a question",
+                     "trap '' " + std::string(name) + "\nexec " + quelmar(), {},
+                     [toFarewell, sig](TmuxSession& session) -> ::testing::AssertionResult {
+                       ::testing::AssertionResult asked = waitForQuestion(session, "Dextérité ");
+                       if (!asked) return asked;
+                       Program program;
+                       ::testing::AssertionResult running = waitForProgram(session, program);
+                       if (!running) return running;
+                       if (kill(program.pid, sig) != 0)
+                         return ::testing::AssertionFailure() << "kill: " << std::strerror(errno);
+                       return play(session, toFarewell);
+                     },
+                     0, [](const Screen& screen) {
+                       return matchesGolden(screen, Golden::fixture("farewell.screen"));
+                     }});
   }
   return paths;
 }
@@ -511,6 +565,48 @@ TEST(SolidE2EExit, EveryWayARunEndsLeavesTheTerminalAsItWasFoundWithTheLastScree
     EXPECT_TRUE(session.waitFor([&](const Screen& screen) { return path.lastScreen(screen); },
                                 "the last screen"))
         << path.lastScreen(session.lastScreen()).message();
+  }
+}
+
+// The signal masks of a process, from /proc/<pid>/status: "SigCgt" (caught)
+// or "SigIgn" (ignored); bit n - 1 stands for signal n.
+std::uint64_t signalMask(pid_t pid, const std::string& field) {
+  std::istringstream status(
+      readWholeFile("/proc/" + std::to_string(pid) + "/status").value_or(""));
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(field + ":", 0) == 0)
+      return std::stoull(line.substr(field.size() + 1), nullptr, 16);
+  throw std::runtime_error("no " + field + " for process " + std::to_string(pid));
+}
+
+// Every signal whose default ends the process is caught, so that none ends
+// the run with the terminal in the program's modes; one found ignored at
+// start is left ignored.
+TEST(SolidE2EExit, EverySignalThatWouldEndTheRunIsCaughtUnlessFoundIgnored) {
+  const int ending[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGUSR1, SIGUSR2, SIGALRM,
+                        SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSEGV, SIGBUS,  SIGFPE,
+                        SIGILL,  SIGABRT, SIGTRAP, SIGSYS,  SIGRTMIN,  SIGRTMAX};
+  const int ignored[] = {SIGHUP, SIGINT, SIGTERM, SIGUSR1};
+  std::string trap = "trap ''";
+  for (int sig : ignored) trap += " " + std::to_string(sig);
+  for (const bool withTrap : {false, true}) {
+    SCOPED_TRACE(withTrap ? trap : "no signal ignored");
+    TmuxSession session = TmuxSession::shell(
+        (withTrap ? trap + "\n" : std::string()) + "exec " + quelmar(), options());
+    Program program;
+    ASSERT_TRUE(waitForProgram(session, program));
+    const std::uint64_t caught = signalMask(program.pid, "SigCgt");
+    const std::uint64_t ignoredMask = signalMask(program.pid, "SigIgn");
+    for (int sig : ending) {
+      SCOPED_TRACE("signal " + std::to_string(sig) + " (" + strsignal(sig) + ")");
+      const bool keepIgnored =
+          withTrap && std::find(std::begin(ignored), std::end(ignored), sig) != std::end(ignored);
+      const std::uint64_t bit = std::uint64_t{1} << (sig - 1);
+      EXPECT_EQ((caught & bit) != 0, !keepIgnored);
+      EXPECT_EQ((ignoredMask & bit) != 0, keepIgnored);
+    }
+    ASSERT_TRUE(endWithTheBreakKey(session, program.pid));
+    EXPECT_EQ(session.waitForExit(), 0);
   }
 }
 
