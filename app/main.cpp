@@ -11,7 +11,7 @@
 #include "console/console.h"
 #include "console/run_end.h"
 #include "terminal/terminal.h"
-#include "terminal/terminal_state.h"
+#include "terminal/write_all.h"
 #include "creation/program_flow.h"
 
 namespace {
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     terminal.reset();  // restores the terminal
     constexpr std::string_view kNoMemory = "\r\nMémoire insuffisante\r\n";
-    terminal_state::writeAll(STDOUT_FILENO, kNoMemory.data(), kNoMemory.size());
+    (void)writeAll(STDOUT_FILENO, kNoMemory);
     return 0;
   }
 

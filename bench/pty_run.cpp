@@ -13,27 +13,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "terminal/write_all.h"
+
 namespace {
 
 [[noreturn]] void fail(const std::string& what) {
   throw std::runtime_error(what + ": " + std::strerror(errno));
-}
-
-void writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) {
-        pollfd p{fd, POLLOUT, 0};
-        ::poll(&p, 1, 100);
-        continue;
-      }
-      fail("write to the terminal");
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
 }
 
 // In the program's process: the terminal becomes its controlling terminal
@@ -120,7 +105,12 @@ PtyRun::~PtyRun() {
   if (reportFd_ >= 0) ::close(reportFd_);
 }
 
-void PtyRun::send(const std::string& bytes) { writeAll(master_, bytes.data(), bytes.size()); }
+void PtyRun::send(const std::string& bytes) {
+  if (const int error = writeAll(master_, bytes)) {
+    errno = error;
+    fail("write to the terminal");
+  }
+}
 
 // One read of what is there within the timeout; 0 at a timeout. The end of
 // the output shows as EIO once the program's side of the terminal is closed.

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include "bench/replay.h"
 #include "console/cp437.h"
 #include "console/line_editor.h"
+#include "terminal/write_all.h"
 #include "tests/support/changed_glyphs.h"
 
 #ifndef QUELMAR_BINARY
@@ -190,12 +192,8 @@ std::string answersFile(int passes) {
   char name[] = "/tmp/quelmar_bench_XXXXXX";
   const int fd = ::mkstemp(name);
   if (fd < 0) throw std::runtime_error("mkstemp");
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) throw std::runtime_error("writing the answers file");
-    done += static_cast<std::size_t>(n);
-  }
+  if (const int error = writeAll(fd, text))
+    throw std::runtime_error(std::string("writing the answers file: ") + std::strerror(error));
   ::close(fd);
   return name;
 }

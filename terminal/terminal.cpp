@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "terminal/terminal_state.h"
+#include "terminal/write_all.h"
 
 namespace {
 
@@ -78,7 +79,9 @@ TerminalSize Terminal::querySize() const {
 }
 
 void Terminal::write(const std::string& bytes) {
-  terminal_state::writeAll(kOut, bytes.data(), bytes.size());
+  // A failed write means the output is gone: nothing more can be shown, and
+  // the run goes on to its end without it.
+  (void)writeAll(kOut, bytes);
 }
 
 void Terminal::attach(Screen& screen) {

@@ -3,10 +3,11 @@
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
-#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
+
+#include "terminal/write_all.h"
 
 namespace terminal_state {
 namespace {
@@ -108,7 +109,7 @@ void arm(int modesFd, const termios* saved, const termios* raw, int outputFd, bo
   }
   outputModes_ = outputModes;
   active_ = 1;
-  if (outputModes_) writeAll(outputFd_, kProgramModes, sizeof kProgramModes - 1);
+  if (outputModes_) writeAll(outputFd_, kProgramModes);
 }
 
 void restore() {
@@ -120,7 +121,7 @@ void restore() {
   ::pthread_sigmask(SIG_BLOCK, &all, &before);
   if (active_ == 1) {
     active_ = 0;
-    if (outputModes_) writeAll(outputFd_, kUndoModes, sizeof kUndoModes - 1);
+    if (outputModes_) writeAll(outputFd_, kUndoModes);
     if (haveSaved_) ::tcsetattr(modesFd_, TCSADRAIN, &saved_);
   }
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
@@ -145,7 +146,7 @@ void reenter() {
   // shell may have put its own modes back meanwhile.
   if (active_ == 0) return;
   if (haveSaved_) ::tcsetattr(modesFd_, TCSANOW, &raw_);
-  if (outputModes_) writeAll(outputFd_, kProgramModes, sizeof kProgramModes - 1);
+  if (outputModes_) writeAll(outputFd_, kProgramModes);
   active_ = 1;
 }
 
@@ -165,23 +166,6 @@ void installSignalHandlers() {
 }
 
 bool pipeSignalInheritedIgnored() { return pipeSignalIgnored_; }
-
-void writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) {
-        pollfd p{fd, POLLOUT, 0};
-        ::poll(&p, 1, 100);
-        continue;
-      }
-      return;  // the output is gone; nothing more can be shown
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-}
 
 bool takeInterrupt() {
   if (!interrupt_) return false;

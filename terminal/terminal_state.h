@@ -46,10 +46,6 @@ void installSignalHandlers();
 // failure like any other, not a death by SIGPIPE.
 bool pipeSignalInheritedIgnored();
 
-// Writes all of `size` bytes, through interrupted and short writes and an
-// output that is not ready yet. Async-signal-safe.
-void writeAll(int fd, const char* data, std::size_t size);
-
 // Flags set by the handlers, taken (read and cleared) by the main loop.
 bool takeInterrupt();
 bool takeRedraw();

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "scenario.h"
-#include "screen_snapshot.h"
+#include "pane_snapshot.h"
 #include "tmux_session.h"
 
 namespace e2e {
@@ -39,16 +39,16 @@ constexpr int kYellow = 14;
 constexpr int kBrightWhite = 15;
 
 // The screen's row numbers and texts, for failure messages.
-std::string shown(const Screen& screen) { return "\n" + screen.dump(); }
+std::string shown(const PaneSnapshot& screen) { return "\n" + screen.dump(); }
 
 // The text stands at the row and column, every one of its non-blank cells in
 // the colour and on black.
-::testing::AssertionResult textAt(const Screen& screen, int row, int column, std::string_view text,
-                                  int color) {
+::testing::AssertionResult textAt(const PaneSnapshot& screen, int row, int column,
+                                  std::string_view text, int color) {
   std::vector<std::string> glyphs = splitGlyphs(text);
   for (std::size_t k = 0; k < glyphs.size(); ++k) {
     int c = column + static_cast<int>(k);
-    const Cell& cell = screen.cell(row, c);
+    const PaneCell& cell = screen.cell(row, c);
     if (cell.glyph != glyphs[k])
       return ::testing::AssertionFailure()
              << "row " << row << ", column " << c << ": expected \"" << glyphs[k] << "\" of \""
@@ -63,7 +63,8 @@ std::string shown(const Screen& screen) { return "\n" + screen.dump(); }
 }
 
 // The whole row, trailing blanks aside, is the text in one colour.
-::testing::AssertionResult rowIs(const Screen& screen, int row, std::string_view text, int color) {
+::testing::AssertionResult rowIs(const PaneSnapshot& screen, int row, std::string_view text,
+                                 int color) {
   if (screen.rowTextTrimmed(row) != text)
     return ::testing::AssertionFailure()
            << "row " << row << ": expected \"" << text << "\", found \""
@@ -72,7 +73,7 @@ std::string shown(const Screen& screen) { return "\n" + screen.dump(); }
 }
 
 // The row on which a whole row's text stands, if any.
-std::optional<int> rowOf(const Screen& screen, std::string_view text) {
+std::optional<int> rowOf(const PaneSnapshot& screen, std::string_view text) {
   for (int row = 1; row <= kRows; ++row)
     if (screen.rowTextTrimmed(row) == text) return row;
   return std::nullopt;
@@ -104,7 +105,7 @@ TEST(CreationE2EPass, TheDexterityLineStandsInItsPrintZones) {
   TmuxSession quelmar({quelmarBinary()});
   ASSERT_TRUE(play(quelmar, toLevelMenu({"12", "18", "3", "7", "16", "9"}, "2", "2")));
   ASSERT_TRUE(waitForQuestion(quelmar, kLevelQuestion));
-  const Screen& screen = quelmar.lastScreen();
+  const PaneSnapshot& screen = quelmar.lastScreen();
   // Dexterity 12 gives level 5, on row 15 of this screen.
   const int row = 15;
   EXPECT_TRUE(textAt(screen, row, 1, "Dextérité ", kBrightWhite));
@@ -129,7 +130,7 @@ TEST(CreationE2EPass, ThePurchaseOf55PointsGoesOnToItsLevelLines) {
   TmuxSession quelmar({quelmarBinary()});
   ASSERT_TRUE(play(quelmar, toLevelMenu({"15", "14", "13", "11", "10", "10"}, "0", "2")));
   ASSERT_TRUE(waitForQuestion(quelmar, kLevelQuestion));
-  const Screen& screen = quelmar.lastScreen();
+  const PaneSnapshot& screen = quelmar.lastScreen();
   EXPECT_TRUE(rowIs(screen, 1, "Total :        11", kLightRed));
   EXPECT_TRUE(textAt(screen, 1, 15, " 11 ", kLightRed));
   EXPECT_TRUE(rowIs(screen, 13, "choix :0", kLightGreen));
@@ -160,7 +161,7 @@ TEST(CreationE2EPass, LevelLinesShowTheAttributesAsTheAdjustmentLeftThem) {
     TmuxSession quelmar({quelmarBinary()});
     ASSERT_TRUE(play(quelmar, toLevelMenu(kTens, c.race, c.adjust)));
     ASSERT_TRUE(waitForQuestion(quelmar, kLevelQuestion));
-    const Screen& screen = quelmar.lastScreen();
+    const PaneSnapshot& screen = quelmar.lastScreen();
     EXPECT_TRUE(rowIs(screen, 14, std::string(kAdjustQuestion) + c.adjust, kBrightWhite));
     for (int i = 0; i < 6; ++i)
       EXPECT_TRUE(rowIs(screen, 15 + i,
@@ -175,7 +176,7 @@ TEST(CreationE2EPass, TheLevelMenuAnswerIsTypedRightAfterTheColonInYellow) {
   ASSERT_TRUE(play(quelmar, toLevelMenu(kTens, "2", "2")));
   ASSERT_TRUE(waitForQuestion(quelmar, kLevelQuestion));
   {
-    const Screen& screen = quelmar.lastScreen();
+    const PaneSnapshot& screen = quelmar.lastScreen();
     EXPECT_TRUE(rowIs(screen, 21, "1 deb", kYellow));
     EXPECT_TRUE(rowIs(screen, 22, "2 suite", kYellow));
     EXPECT_TRUE(rowIs(screen, 23, "3 quit", kYellow));
@@ -210,7 +211,7 @@ TEST(CreationE2ESheet, TheFinalMenuWaitsOnRow22AfterItsMark) {
   TmuxSession quelmar({quelmarBinary()});
   ASSERT_TRUE(play(quelmar, toFinalMenu(kTens, "2", "1")));
   ASSERT_TRUE(quelmar.waitForGolden(Golden::fixture("sheet_human_final_menu.screen")));
-  const Screen& screen = quelmar.lastScreen();
+  const PaneSnapshot& screen = quelmar.lastScreen();
   EXPECT_TRUE(textAt(screen, 21, 1, "1", kLightBlue));
   EXPECT_TRUE(textAt(screen, 21, 3, "quit", kMagenta));
   EXPECT_TRUE(textAt(screen, 21, 8, "2", kLightBlue));
@@ -266,7 +267,7 @@ TEST(CreationE2ERestart, NineAtTheRaceMenuStartsTheNextPassRightBelow) {
   TmuxSession quelmar({quelmarBinary()});
   ASSERT_TRUE(play(quelmar, purchase(kTens) + Answers{{std::string(kRaceQuestion), "9"}}));
   ASSERT_TRUE(quelmar.waitForGolden(Golden::fixture("restart_race_menu.screen")));
-  const Screen& screen = quelmar.lastScreen();
+  const PaneSnapshot& screen = quelmar.lastScreen();
   // The first pass is still there, scrolled up twice: not cleared, and the
   // adjustment question was not asked.
   EXPECT_TRUE(rowIs(screen, 1, kWarningRow, kLightBlue));
@@ -287,7 +288,7 @@ TEST(CreationE2ERestart, OneAtTheLevelMenuStartsANewPassBelowWithoutClearOrTitle
       play(quelmar, toLevelMenu(kTens, "2", "2") + Answers{{std::string(kLevelQuestion), "1"}}));
   ASSERT_TRUE(quelmar.waitForGolden(Golden::fixture("restart_level_menu.screen")));
   {
-    const Screen& screen = quelmar.lastScreen();
+    const PaneSnapshot& screen = quelmar.lastScreen();
     // The pass before stays above, scrolled up twice more.
     EXPECT_TRUE(rowIs(screen, 10, "choix :2", kLightGreen));
     EXPECT_TRUE(rowIs(screen, 11, std::string(kAdjustQuestion) + "2", kBrightWhite));
@@ -316,7 +317,7 @@ TEST(CreationE2ERestart, TwoAtTheFinalMenuWritesBelowAndScrollsTheSheetUp) {
   // The sheet and its final menu climb one row for every line end on row 24:
   // at the k-th purchase question the final menu stands on row 20 - k, with
   // its answer below it and the sheet's last line two rows above it.
-  auto menuRowIs = [](const Screen& screen, int row) -> ::testing::AssertionResult {
+  auto menuRowIs = [](const PaneSnapshot& screen, int row) -> ::testing::AssertionResult {
     std::optional<int> found = rowOf(screen, kFinalMenuRow);
     if (found != row)
       return ::testing::AssertionFailure()
@@ -337,7 +338,7 @@ TEST(CreationE2ERestart, TwoAtTheFinalMenuWritesBelowAndScrollsTheSheetUp) {
   for (int k = 0; k < 6; ++k) {
     SCOPED_TRACE(std::string("question ") + kAttributePrompts[k]);
     ASSERT_TRUE(waitForQuestion(quelmar, kAttributePrompts[k]));
-    const Screen& screen = quelmar.lastScreen();
+    const PaneSnapshot& screen = quelmar.lastScreen();
     EXPECT_TRUE(menuRowIs(screen, 20 - k));
     EXPECT_EQ(screen.cursorRow(), 24);
     // The lines of the new pass so far, in order below the warning.
@@ -350,7 +351,7 @@ TEST(CreationE2ERestart, TwoAtTheFinalMenuWritesBelowAndScrollsTheSheetUp) {
   // the first question, and the menu's answer line stands on row 3.
   ASSERT_TRUE(waitForQuestion(quelmar, kRaceQuestion));
   {
-    const Screen& screen = quelmar.lastScreen();
+    const PaneSnapshot& screen = quelmar.lastScreen();
     EXPECT_TRUE(menuRowIs(screen, 2));
     EXPECT_TRUE(rowIs(screen, 6, "Dextérité 10", kLightBlue));
     EXPECT_TRUE(rowIs(screen, 12, "Total :        36", kLightRed));

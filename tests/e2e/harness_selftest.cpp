@@ -1,9 +1,12 @@
 // Tests of the end-to-end harness itself, run on small shell commands rather
 // than on the program: a snapshot must hold the characters, colours, blinking
 // and cursor that tmux shows, a golden screen must catch the first cell that
-// differs, and a session must type exactly what it is told and leave nothing
-// behind.
+// differs, a session must type exactly what it is told and leave nothing
+// behind, the runner must give a program's status and output and stop it at
+// its deadline, and the probes of /proc must find the program and tell its
+// key wait from other sleeps.
 #include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +16,8 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -20,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
-#include "screen_snapshot.h"
+#include "pane_snapshot.h"
+#include "processes.h"
+#include "scenario.h"
 #include "tmux_session.h"
 
 namespace e2e {
@@ -40,7 +47,9 @@ constexpr AnsiColor kAnsiToPc[] = {{0, 0},  {1, 4},   {2, 2},   {3, 6},  {4, 1},
                                    {6, 3},  {7, 7},   {8, 8},   {9, 12}, {10, 10}, {11, 14},
                                    {12, 9}, {13, 13}, {14, 11}, {15, 15}};
 
-Cell firstCellOf(const std::string& capture) { return Screen::parse(capture, 1, 1, true).cell(1, 1); }
+PaneCell firstCellOf(const std::string& capture) {
+  return PaneSnapshot::parse(capture, 1, 1, true).cell(1, 1);
+}
 
 TEST(SnapshotParser, EveryAnsiColourFormGivesItsPcColour) {
   for (AnsiColor c : kAnsiToPc) {
@@ -48,13 +57,13 @@ TEST(SnapshotParser, EveryAnsiColourFormGivesItsPcColour) {
     int basic = c.ansi < 8 ? 30 + c.ansi : 90 + c.ansi - 8;
     std::string indexed = std::to_string(c.ansi);
     for (const std::string& sgr : {std::to_string(basic), "38;5;" + indexed, "38:5:" + indexed}) {
-      Cell cell = firstCellOf("\033[" + sgr + "mA");
+      PaneCell cell = firstCellOf("\033[" + sgr + "mA");
       EXPECT_EQ(cell.fg, c.pc) << "SGR " << sgr;
       EXPECT_FALSE(cell.defaultFg) << "SGR " << sgr;
       EXPECT_EQ(cell.bg, 0) << "SGR " << sgr;
     }
     for (const std::string& sgr : {std::to_string(basic + 10), "48;5;" + indexed}) {
-      Cell cell = firstCellOf("\033[" + sgr + "mA");
+      PaneCell cell = firstCellOf("\033[" + sgr + "mA");
       EXPECT_EQ(cell.bg, c.pc) << "SGR " << sgr;
       EXPECT_EQ(cell.fg, 7) << "SGR " << sgr;
     }
@@ -90,7 +99,7 @@ TEST(SnapshotParser, AttributesOfOneCell) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Cell cell = firstCellOf(c.capture);
+    PaneCell cell = firstCellOf(c.capture);
     EXPECT_EQ(cell.glyph, "A");
     EXPECT_EQ(cell.fg, c.fg);
     EXPECT_EQ(cell.bg, c.bg);
@@ -103,19 +112,19 @@ TEST(SnapshotParser, AttributesOfOneCell) {
 TEST(SnapshotParser, AttributesCarryOverLineEndsButNotIntoUnwrittenCells) {
   // tmux writes the SGR codes only where they change, across rows too, and
   // leaves out the cells at the end of a row that were never written.
-  Screen screen = Screen::parse("\033[5;36mA\nB\n", 1, 1, true);
+  PaneSnapshot screen = PaneSnapshot::parse("\033[5;36mA\nB\n", 1, 1, true);
   EXPECT_EQ(screen.cell(2, 1).glyph, "B");
   EXPECT_EQ(screen.cell(2, 1).fg, 3);
   EXPECT_TRUE(screen.cell(2, 1).blink);
   for (auto [row, column] : {std::pair{1, 2}, {2, 80}, {3, 1}, {25, 80}}) {
-    const Cell& blank = screen.cell(row, column);
+    const PaneCell& blank = screen.cell(row, column);
     EXPECT_TRUE(blank.blank()) << row << "," << column;
     EXPECT_TRUE(blank.defaultFg && blank.defaultBg && !blank.blink) << row << "," << column;
   }
 }
 
 TEST(SnapshotParser, OneCellPerCharacterWhateverItsBytes) {
-  Screen screen = Screen::parse("Dextérité\033[35mà\ne\xcc\x81x\n", 1, 1, true);
+  PaneSnapshot screen = PaneSnapshot::parse("Dextérité\033[35mà\ne\xcc\x81x\n", 1, 1, true);
   EXPECT_EQ(screen.cell(1, 5).glyph, "é");
   EXPECT_EQ(screen.cell(1, 9).glyph, "é");
   EXPECT_EQ(screen.cell(1, 10).glyph, "à");
@@ -133,7 +142,7 @@ TEST(SnapshotParser, OneCellPerCharacterWhateverItsBytes) {
 TEST(SnapshotParser, TextBeyondTheScreenIsDropped) {
   std::string capture = std::string(85, 'x') + "\n";
   for (int row = 2; row <= 26; ++row) capture += "row" + std::to_string(row) + "\n";
-  Screen screen = Screen::parse(capture, 1, 1, true);
+  PaneSnapshot screen = PaneSnapshot::parse(capture, 1, 1, true);
   EXPECT_EQ(screen.rowText(1), std::string(80, 'x'));
   EXPECT_EQ(screen.rowTextTrimmed(25), "row25");
   EXPECT_FALSE(screen.contains("row26"));
@@ -146,8 +155,8 @@ TEST(SnapshotParser, TextBeyondTheScreenIsDropped) {
 
 // The title and first prompt as the console should draw them, the cursor
 // after the prompt.
-Screen titleScreen() {
-  return Screen::parse(
+PaneSnapshot titleScreen() {
+  return PaneSnapshot::parse(
       "\033[5;36mQuelmar v1.4\033[0m\n"
       "\033[5;90mPrograme de Tobrel\033[0m\n"
       "\033[94mDextérité \033[0m\n",
@@ -197,7 +206,7 @@ TEST(GoldenScreen, ReportsTheFirstDifferingCell) {
        "cursor: expected row 3, column 11, hidden, found row 3, column 11, shown"},
       {"the cursor anywhere", "01 Quelmar v1.4\n" + rows2and3, ""},
   };
-  Screen screen = titleScreen();
+  PaneSnapshot screen = titleScreen();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::optional<std::string> difference = Golden::parse(c.golden).firstDifference(screen);
@@ -211,7 +220,7 @@ TEST(GoldenScreen, ReportsTheFirstDifferingCell) {
 }
 
 TEST(GoldenScreen, ABackgroundOtherThanBlackFailsAColourCheck) {
-  Screen screen = Screen::parse("\033[94;44mX\n", 1, 2, true);
+  PaneSnapshot screen = PaneSnapshot::parse("\033[94;44mX\n", 1, 2, true);
   EXPECT_FALSE(Golden::parse("01 X\n").firstDifference(screen));
   std::optional<std::string> difference = Golden::parse("01 X\n   9\n").firstDifference(screen);
   ASSERT_TRUE(difference);
@@ -220,16 +229,47 @@ TEST(GoldenScreen, ABackgroundOtherThanBlackFailsAColourCheck) {
 }
 
 TEST(GoldenScreen, ADumpReadsBackAsAGoldenOfTheSameScreen) {
-  Screen screen = titleScreen();
+  PaneSnapshot screen = titleScreen();
   Golden dumped = Golden::parse(screen.dump(), "dump");
   EXPECT_TRUE(matchesGolden(screen, dumped));
   EXPECT_FALSE(Golden::parse(kTitleGolden).firstDifference(screen));
 
-  Screen changed = screen;
+  PaneSnapshot changed = screen;
   changed.cell(2, 7).blink = false;
   std::optional<std::string> difference = dumped.firstDifference(changed);
   ASSERT_TRUE(difference);
   EXPECT_TRUE(difference->starts_with("row 2, column 7:")) << *difference;
+}
+
+TEST(GoldenScreen, TheTopLeftOfAScreenAndNothingBesideIt) {
+  // The whole screen: "AB" in light blue over "CD", the cursor after "C".
+  const PaneSnapshot full = PaneSnapshot::parse("\033[94mAB\nCD\n", 2, 2, true);
+  struct Case {
+    const char* what;
+    std::string capture;
+    int cursorColumn;
+    std::string difference;  // its beginning; empty when it shows the top left
+  };
+  const Case cases[] = {
+      {"its first column", "\033[94mA\nC\n", 2, ""},
+      {"a character of the part missing", "\033[94mA\n\n", 2,
+       "row 2, column 1 shows \" \" instead of \"C\""},
+      {"a character beside the part", "\033[94mAB\nC\n", 2, "row 1, column 2 should be blank"},
+      {"another colour", "\033[92mA\nC\n", 2, "row 1, column 1 has colour 10 instead of 9"},
+      {"the cursor elsewhere", "\033[94mA\nC\n", 1, "the cursor is at 2,1 instead of 2,2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PaneSnapshot shown = PaneSnapshot::parse(c.capture, 2, c.cursorColumn, true);
+    std::optional<std::string> difference = topLeftDifference(shown, full, 2, 1);
+    if (c.difference.empty()) {
+      EXPECT_FALSE(difference) << *difference;
+    } else {
+      ASSERT_TRUE(difference);
+      EXPECT_TRUE(difference->starts_with(c.difference)) << *difference;
+    }
+  }
+  EXPECT_FALSE(topLeftDifference(full, full, kRows, kColumns));
 }
 
 TEST(GoldenScreen, MalformedFilesAreRefusedWithTheirLine) {
@@ -265,7 +305,7 @@ TEST(GoldenScreen, MalformedFilesAreRefusedWithTheirLine) {
 TEST(TmuxSession, PaneIsAnEightyByTwentyFiveUtf8Terminal) {
   TmuxSession session({"sh", "-c", "printf '%s|%s\\n' \"$TERM\" \"$LANG\"; stty size"});
   ASSERT_EQ(session.waitForExit(), 0);
-  Screen screen = session.screen();
+  PaneSnapshot screen = session.screen();
   EXPECT_TRUE(screen.rowTextTrimmed(1) == "tmux-256color|C.UTF-8" ||
               screen.rowTextTrimmed(1) == "screen|C.UTF-8")
       << screen.dump();
@@ -296,7 +336,7 @@ std::string colourPictureCommand() {
 TEST(TmuxSession, ColoursBlinkingAndAccentsAsTmuxShowsThem) {
   TmuxSession session = TmuxSession::shell(colourPictureCommand());
   ASSERT_TRUE(session.waitForGolden(Golden::fixture("selftest_colours.screen")));
-  const Screen& screen = session.lastScreen();
+  const PaneSnapshot& screen = session.lastScreen();
   EXPECT_TRUE(screen.cell(3, 1).blink);
   EXPECT_EQ(screen.cell(3, 1).fg, 3);
   EXPECT_FALSE(screen.cell(3, 13).blink);
@@ -324,7 +364,7 @@ TEST(TmuxSession, CursorPlaceAndVisibility) {
     SCOPED_TRACE(c.what);
     TmuxSession session = TmuxSession::shell(c.command);
     ASSERT_EQ(session.waitForExit(), 0);
-    Screen screen = session.screen();
+    PaneSnapshot screen = session.screen();
     EXPECT_EQ(screen.cursorRow(), c.row);
     EXPECT_EQ(screen.cursorColumn(), c.column);
     EXPECT_EQ(screen.cursorVisible(), c.visible);
@@ -424,7 +464,7 @@ TEST(TmuxSession, FilesEnvironmentAndRedirections) {
       "tr a-z A-Z < message.txt; printf '%s\\n' \"$GREETING\"",
       {.environment = {{"GREETING", "salut l'ami"}}, .files = {{"message.txt", "bonjour\n"}}});
   ASSERT_EQ(session.waitForExit(), 0);
-  Screen screen = session.screen();
+  PaneSnapshot screen = session.screen();
   EXPECT_EQ(screen.rowTextTrimmed(1), "BONJOUR");
   EXPECT_EQ(screen.rowTextTrimmed(2), "salut l'ami");
 }
@@ -474,6 +514,138 @@ TEST(TmuxSession, SessionsSideBySideKeepToThemselves) {
   EXPECT_TRUE(second.waitForRow(1, "two"));
 }
 
+TEST(TmuxSession, TheWindowTakesTheSizeItIsGivenAndWaitsCompareWholeSnapshots) {
+  TmuxSession session({"sh", "-c", "printf 'ab\\ncd'; exec sleep 30"});
+  ASSERT_TRUE(session.waitForRow(2, "cd"));
+  const PaneSnapshot before = session.screen();
+  EXPECT_TRUE(session.waitForSnapshot(before, "the same screen"));
+  PaneSnapshot other = before;
+  other.cell(1, 1).glyph = "x";
+  EXPECT_FALSE(session.waitForSnapshot(other, "a changed cell", 100ms));
+
+  session.resizeWindow(60, 20);
+  EXPECT_EQ(session.paneSize(), "60x20");
+  EXPECT_TRUE(session.waitForTopLeft(before, 2, 2, "the top left after the resize"));
+  session.resizeWindow(80, 25);
+  EXPECT_EQ(session.paneSize(), "80x25");
+}
+
+// The path of a program on PATH, as /proc shows the executable it runs.
+std::filesystem::path onPath(const std::string& name) {
+  std::istringstream dirs(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    const std::filesystem::path path = std::filesystem::path(dir) / name;
+    if (access(path.c_str(), X_OK) == 0) return std::filesystem::canonical(path);
+  }
+  throw std::runtime_error(name + " is not on PATH");
+}
+
+// ---------------------------------------------------------------------------
+// Processes seen from the outside
+
+TEST(Processes, TheRunnerGivesTheStatusAndTheOutputOfAProgram) {
+  const std::string input = (std::filesystem::temp_directory_path() /
+                             ("quelmar-selftest-" + std::to_string(getpid()))).string();
+  std::ofstream(input, std::ios::binary) << "from the file\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> argv;
+    RunOptions options;
+    std::optional<int> status;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"output and errors apart", {"sh", "-c", "printf out; printf err >&2; exit 7"}, {}, 7,
+       "out", "err"},
+      {"killed by a signal", {"sh", "-c", "kill -TERM $$"}, {}, 128 + SIGTERM, "", ""},
+      {"standard input from a path", {"cat"}, {.input = input}, 0, "from the file\n", ""},
+      {"standard input from /dev/null", {"cat"}, {}, 0, "", ""},
+      {"output thrown away", {"sh", "-c", "echo out; echo err >&2"}, {.collect = false}, 0, "",
+       ""},
+      {"an environment of its own", {"sh", "-c", "printf %s \"$GREETING\""},
+       {.environment = std::vector<std::string>{"GREETING=salut"}}, 0, "salut", ""},
+      {"stopped at its deadline", {"sleep", "30"}, {.deadline = 200ms}, std::nullopt, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto start = std::chrono::steady_clock::now();
+    const Finished finished = runProgram(c.argv, c.options);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    EXPECT_EQ(finished.status, c.status);
+    EXPECT_EQ(finished.out, c.out);
+    EXPECT_EQ(finished.err, c.err);
+  }
+  std::filesystem::remove(input);
+  EXPECT_THROW(runProgram({"/nonexistent/program"}), std::runtime_error);
+}
+
+TEST(Processes, TheProgramIsFoundBelowThePaneAndItsKeyWaitToldFromOtherSleeps) {
+  // Two shells deep below the pane's script, in a sleep that is no key wait.
+  TmuxSession sleeping = TmuxSession::shell("sh -c 'sleep 30; true'");
+  std::optional<pid_t> sleeper;
+  ASSERT_TRUE(sleeping.waitFor(
+      [&](const PaneSnapshot&) {
+        sleeper = findDescendant(sleeping.panePid(), onPath("sleep"));
+        return sleeper.has_value() && processInfo(*sleeper).value_or(ProcessInfo{}).state == 'S';
+      },
+      "the sleep below the pane"));
+  EXPECT_FALSE(waitsForKeys(*sleeper));
+  EXPECT_FALSE(findProgram(sleeping));
+  ASSERT_TRUE(processInfo(*sleeper));
+  EXPECT_NE(processInfo(*sleeper)->parent, sleeping.panePid());
+  EXPECT_FALSE(processInfo(-1));
+
+  // A read of the terminal is no key wait either: the program waits in poll.
+  TmuxSession reading({"cat"});
+  std::optional<pid_t> cat;
+  ASSERT_TRUE(reading.waitFor(
+      [&](const PaneSnapshot&) {
+        cat = findDescendant(reading.panePid(), onPath("cat"));
+        return cat && processInfo(*cat).value_or(ProcessInfo{}).state == 'S';
+      },
+      "cat reading"));
+  EXPECT_FALSE(waitsForKeys(*cat));
+
+  TmuxSession quelmar({quelmarBinary()});
+  Program program;
+  ASSERT_TRUE(waitForProgram(quelmar, program));
+  EXPECT_TRUE(waitsForKeys(program.pid));
+  EXPECT_EQ(program.tty, quelmar.paneTty());
+}
+
+TEST(Processes, ATerminalOfAnotherProcessIsReadAndWrittenFromOutside) {
+  TmuxSession session({"sleep", "30"});
+  const std::string tty = session.paneTty();
+  EXPECT_TRUE(tty.starts_with("/dev/")) << tty;
+  EXPECT_EQ(sttyOf(tty), session.sttyBefore());
+  writeTo(tty, "written from outside");
+  EXPECT_TRUE(session.waitForRow(1, "written from outside"));
+  EXPECT_THROW(sttyOf("/dev/null"), std::runtime_error);
+  EXPECT_THROW(writeTo("/nonexistent/tty", "x"), std::runtime_error);
+}
+
+TEST(Processes, ATerminalLeftAsFoundOrNot) {
+  struct Case {
+    const char* what;
+    std::string commandLine;
+    bool asFound;
+  };
+  const Case cases[] = {
+      {"untouched", "true", true},
+      {"modes changed", "stty raw -echo", false},
+      {"the cursor hidden", "printf '\\033[?25l'", false},
+      {"the alternate screen on", "printf '\\033[?1049h'", false},
+      {"automatic wrap off", "printf '\\033[?7l'", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TmuxSession session = TmuxSession::shell(c.commandLine, {.timeout = 500ms});
+    ASSERT_EQ(session.waitForExit(5000ms), 0);
+    EXPECT_EQ(static_cast<bool>(leftAsFound(session)), c.asFound);
+  }
+}
+
 // Whether a process still runs; a zombie no longer does. Without /proc only
 // the process's existence can be asked.
 bool running(pid_t pid) {
@@ -494,7 +666,7 @@ TEST(TmuxSession, TeardownLeavesNothingBehind) {
   {
     // A command that ignores the hang-up of its closing terminal.
     TmuxSession session({"sh", "-c", "trap '' HUP; echo $$; exec sleep 30"});
-    ASSERT_TRUE(session.waitFor([](const Screen& s) { return !s.rowTextTrimmed(1).empty(); },
+    ASSERT_TRUE(session.waitFor([](const PaneSnapshot& s) { return !s.rowTextTrimmed(1).empty(); },
                                 "the pid"));
     sleeper = std::stoi(session.lastScreen().rowTextTrimmed(1));
     directory = session.directory();

@@ -20,7 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "scenario.h"
-#include "screen_snapshot.h"
+#include "pane_snapshot.h"
 #include "tmux_session.h"
 
 namespace e2e {
@@ -50,7 +50,7 @@ std::string repeated(char c, int count) { return std::string(static_cast<std::si
                                        int cursorRow, int cursorColumn) {
   const std::string want = trimmed(text);
   return quelmar.waitFor(
-      [&](const Screen& screen) {
+      [&](const PaneSnapshot& screen) {
         return screen.rowTextTrimmed(row) == want && screen.cursorVisible() &&
                screen.cursorRow() == cursorRow && screen.cursorColumn() == cursorColumn;
       },
@@ -62,7 +62,7 @@ std::string repeated(char c, int count) { return std::string(static_cast<std::si
 ::testing::AssertionResult waitForPointsLeft(TmuxSession& quelmar, int pointsLeft) {
   const std::string want = "Total :        " + std::to_string(pointsLeft);
   return quelmar.waitFor(
-      [&](const Screen& screen) {
+      [&](const PaneSnapshot& screen) {
         for (int row = 1; row <= kRows; ++row)
           if (screen.rowTextTrimmed(row) == want) return true;
         return false;
@@ -588,7 +588,7 @@ const std::pair<const char*, std::string> kRun[] = {
 };
 
 TEST(LineKeysE2ETypeAhead, AWholeRunTypedAtOnceEndsAsWhenTypedLineByLine) {
-  Screen slow;
+  PaneSnapshot slow;
   {
     TmuxSession quelmar({quelmarBinary()});
     for (const auto& [prompt, line] : kRun) {
@@ -611,7 +611,7 @@ TEST(LineKeysE2ETypeAhead, AWholeRunTypedAtOnceEndsAsWhenTypedLineByLine) {
   for (const auto& [prompt, line] : kRun) burst += line + "\r";
   quelmar.sendText(burst);
   ASSERT_EQ(quelmar.waitForExit(), 0) << quelmar.screen().dump();
-  Screen fast = quelmar.screen();
+  PaneSnapshot fast = quelmar.screen();
   EXPECT_EQ(fast.dump(), slow.dump());
   EXPECT_TRUE(matchesGolden(fast, Golden::fixture("farewell.screen")));
 }
@@ -629,7 +629,7 @@ const std::vector<std::string> kSheetRun = {"10", "10", "10", "10", "10", "10",
 
 TEST(LineKeysE2ERedirect, LinesEndedByCrLfOrCrLfAllAnswerTheRun) {
   // The same answers typed at the keyboard give the screen to match.
-  Screen typed;
+  PaneSnapshot typed;
   {
     TmuxSession quelmar({quelmarBinary()});
     const char* const prompts[] = {"Dextérité ", "Force ", "Endurance ", "Perception ",
@@ -647,7 +647,7 @@ TEST(LineKeysE2ERedirect, LinesEndedByCrLfOrCrLfAllAnswerTheRun) {
     SCOPED_TRACE(end == "\r" ? "CR" : end == "\n" ? "LF" : "CRLF");
     TmuxSession quelmar = fromFile(joined(kSheetRun, end));
     EXPECT_EQ(quelmar.waitForExit(), 0) << "still running";
-    Screen screen = quelmar.screen();
+    PaneSnapshot screen = quelmar.screen();
     EXPECT_TRUE(matchesGolden(screen, Golden::fixture("farewell.screen")));
     EXPECT_EQ(screen.dump(), typed.dump());
     EXPECT_EQ(quelmar.sttyAfter(), quelmar.sttyBefore());
@@ -664,10 +664,10 @@ struct EarlyEnd {
 // Runs the program on the case's file and checks what every early end gives:
 // the run over at once with status 0, the rows above the report, the
 // terminal's modes as they were. Returns the last screen.
-Screen endEarly(const EarlyEnd& c) {
+PaneSnapshot endEarly(const EarlyEnd& c) {
   TmuxSession quelmar = fromFile(c.contents);
   EXPECT_EQ(quelmar.waitForExit(), 0) << "still running: did it wait for a key?";
-  Screen screen = quelmar.screen();
+  PaneSnapshot screen = quelmar.screen();
   for (const auto& [row, text] : c.rows) EXPECT_EQ(screen.rowTextTrimmed(row), text);
   EXPECT_EQ(quelmar.sttyAfter(), quelmar.sttyBefore());
   return screen;
@@ -689,7 +689,7 @@ TEST(LineKeysE2ERedirect, AFileEndingInsideAQuestionIsAFatalErrorWithoutAKeyWait
   };
   for (const EarlyEnd& c : cases) {
     SCOPED_TRACE(c.what);
-    const Screen screen = endEarly(c);
+    const PaneSnapshot screen = endEarly(c);
     EXPECT_TRUE(std::regex_match(screen.rowTextTrimmed(c.reportRow), pastEndReport()))
         << screen.dump();
     EXPECT_EQ(screen.rowTextTrimmed(c.reportRow + 1), "") << screen.dump();
@@ -708,7 +708,7 @@ TEST(LineKeysE2ERedirect, AByte3IsTheBreakWithoutAKeyWait) {
   };
   for (const EarlyEnd& c : cases) {
     SCOPED_TRACE(c.what);
-    const Screen screen = endEarly(c);
+    const PaneSnapshot screen = endEarly(c);
     for (int row = c.reportRow; row <= kRows; ++row)
       EXPECT_EQ(screen.rowTextTrimmed(row), "") << screen.dump();
   }
@@ -736,7 +736,7 @@ TEST(LineKeysE2ERedirect, ControlBytesHaveTheMeaningsOfTheirKeys) {
     // The other attributes 5; then the file ends at the race menu.
     TmuxSession quelmar = fromFile(c.line + "5\r5\r5\r5\r5\r");
     EXPECT_EQ(quelmar.waitForExit(), 0);
-    Screen screen = quelmar.screen();
+    PaneSnapshot screen = quelmar.screen();
     const std::string shown = trimmed("Dextérité " + c.shown);
     if (c.pointsLeft) {
       EXPECT_TRUE(screen.contains(shown)) << screen.dump();
@@ -753,7 +753,7 @@ TEST(LineKeysE2ERedirect, ControlBytesHaveTheMeaningsOfTheirKeys) {
 TEST(LineKeysE2ERedirect, AByte20SwitchesTheLegend) {
   TmuxSession quelmar = fromFile("1\x14" "2\r");
   EXPECT_EQ(quelmar.waitForExit(), 0);
-  Screen screen = quelmar.screen();
+  PaneSnapshot screen = quelmar.screen();
   EXPECT_EQ(screen.rowTextTrimmed(5), "Dextérité 12");
   EXPECT_EQ(screen.rowTextTrimmed(25), kLegend) << screen.dump();
 }

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "scenario.h"
-#include "screen_snapshot.h"
+#include "pane_snapshot.h"
 #include "tmux_session.h"
 
 namespace e2e {
@@ -91,7 +91,7 @@ TEST(ProgramFrame, RedirectedInputAnswersTheQuestions) {
 TEST(ProgramFrame, RedirectedInputThatEndsMidQuestionIsAFatalErrorWithoutAKeyWait) {
   TmuxSession quelmar = fromFile("10\r");
   EXPECT_EQ(quelmar.waitForExit(), 0) << "still running: did it wait for a key?";
-  Screen screen = quelmar.screen();
+  PaneSnapshot screen = quelmar.screen();
   EXPECT_EQ(screen.rowTextTrimmed(5), "Dextérité 10");
   EXPECT_EQ(screen.rowTextTrimmed(6), "Force");
   EXPECT_TRUE(std::regex_match(screen.rowTextTrimmed(7), pastEndReport())) << screen.dump();

@@ -1,15 +1,17 @@
 #include "scenario.h"
 
+#include <chrono>
 #include <cstddef>
+#include <fstream>
 
-#include "screen_snapshot.h"
+#include "pane_snapshot.h"
 
 namespace e2e {
 
 ::testing::AssertionResult waitForQuestion(TmuxSession& quelmar, std::string_view prompt) {
   std::vector<std::string> glyphs = splitGlyphs(prompt);
   return quelmar.waitFor(
-      [glyphs](const Screen& screen) {
+      [glyphs](const PaneSnapshot& screen) {
         const int start = screen.cursorColumn() - static_cast<int>(glyphs.size());
         if (!screen.cursorVisible() || start < 1 || screen.cursorColumn() > kColumns) return false;
         for (std::size_t k = 0; k < glyphs.size(); ++k)
@@ -63,5 +65,80 @@ const std::regex& pastEndReport() {
       "[0-9A-F]{4}:[0-9A-F]{4}");
   return report;
 }
+
+std::optional<pid_t> findProgram(const TmuxSession& session) {
+  return findDescendant(session.panePid(), quelmarBinary());
+}
+
+::testing::AssertionResult waitForProgram(TmuxSession& session, Program& program) {
+  ::testing::AssertionResult found = session.waitFor(
+      [&](const PaneSnapshot&) {
+        std::optional<pid_t> pid = findProgram(session);
+        if (!pid || !waitsForKeys(*pid)) return false;
+        program.pid = *pid;
+        return true;
+      },
+      "the program waiting for a key");
+  if (found) program.tty = session.paneTty();
+  return found;
+}
+
+::testing::AssertionResult pressAKeyAtTheEnd(TmuxSession& session, pid_t pid) {
+  ::testing::AssertionResult waiting = session.waitFor(
+      [pid](const PaneSnapshot& screen) {
+        return screen.contains("Appuyez sur une touche pour retourner au système") &&
+               waitsForKeys(pid);
+      },
+      "the key wait of the abnormal end");
+  if (!waiting) return waiting;
+  session.sendText("x");
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult endWithTheBreakKey(TmuxSession& session, pid_t pid,
+                                              Milliseconds deadline) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  while (std::chrono::steady_clock::now() < end) {
+    ::testing::AssertionResult idle = session.waitFor(
+        [&](const PaneSnapshot&) { return session.exitStatus().has_value() || waitsForKeys(pid); },
+        "the program waiting for a key");
+    if (!idle) return idle;
+    if (session.exitStatus()) return ::testing::AssertionSuccess();
+    if (session.lastScreen().contains("Appuyez sur une touche pour retourner au système")) {
+      session.sendText("x");
+      return ::testing::AssertionSuccess();
+    }
+    session.sendKey("C-c");
+    // Either the break shows, or the program waits again without it.
+    session.waitFor(
+        [](const PaneSnapshot& screen) { return screen.contains("Appuyez sur une touche"); },
+        "the break key", Milliseconds(2000));
+  }
+  return ::testing::AssertionFailure() << "the break key never ended the run\n"
+                                       << session.lastScreen().dump();
+}
+
+::testing::AssertionResult leftAsFound(TmuxSession& session) {
+  std::optional<std::string> before = session.sttyBefore();
+  std::optional<std::string> after = session.sttyAfter();
+  if (!before || before->empty()) return ::testing::AssertionFailure() << "no stty.before";
+  if (after != before)
+    return ::testing::AssertionFailure() << "terminal modes not restored:\n before " << *before
+                                         << "\n after  " << after.value_or("(none)");
+  ::testing::AssertionResult cursor = session.waitFor(
+      [](const PaneSnapshot& screen) { return screen.cursorVisible(); }, "the cursor shown");
+  if (!cursor) return cursor;
+  const std::string alternate = session.tmux({"display-message", "-p", "#{alternate_on}"});
+  if (alternate != "0\n") return ::testing::AssertionFailure() << "the alternate screen is on";
+  const std::string wrap = session.tmux({"display-message", "-p", "#{wrap_flag}"});
+  if (wrap != "1\n") return ::testing::AssertionFailure() << "automatic wrap is left off";
+  return ::testing::AssertionSuccess();
+}
+
+std::string afterGo(const std::string& command) {
+  return "while [ ! -e go ]; do sleep 0.02; done\nexec " + command;
+}
+
+void go(TmuxSession& session) { std::ofstream(session.directory() / "go").put('\n'); }
 
 }  // namespace e2e

@@ -6,47 +6,35 @@
 // takes no escape codes, gets the plain transcript; arguments are answered
 // without touching the terminal; and no input, piped or typed, however
 // hostile, makes the program crash or hang.
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/ioctl.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <optional>
 #include <random>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "scenario.h"
-#include "screen_snapshot.h"
+#include "pane_snapshot.h"
+#include "processes.h"
 #include "tmux_session.h"
-
-extern char** environ;
 
 namespace e2e {
 namespace {
 
-using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 // How much hostile input is tried. Each block is a test of its own, so that
@@ -72,323 +60,8 @@ SessionOptions options(std::vector<std::pair<std::string, std::string>> environm
 std::vector<std::string> quelmarAlone() { return {quelmarBinary()}; }
 std::string quelmar() { return shellQuote(quelmarBinary()); }
 
-// ---------------------------------------------------------------------------
-// Processes and terminals, read from the outside
-
-std::optional<std::string> readWholeFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-struct ProcessInfo {
-  char state = '?';
-  pid_t parent = -1;
-};
-
-std::optional<ProcessInfo> processInfo(pid_t pid) {
-  std::optional<std::string> stat = readWholeFile("/proc/" + std::to_string(pid) + "/stat");
-  if (!stat) return std::nullopt;
-  const std::size_t nameEnd = stat->rfind(')');
-  if (nameEnd == std::string::npos) return std::nullopt;
-  std::istringstream rest(stat->substr(nameEnd + 1));
-  ProcessInfo info;
-  if (!(rest >> info.state >> info.parent)) return std::nullopt;
-  return info;
-}
-
-// The program among the descendants of the pane's script: the subshell that
-// runs it may have forked again or not.
-std::optional<pid_t> findProgram(pid_t panePid) {
-  static const fs::path binary = fs::canonical(quelmarBinary());
-  std::multimap<pid_t, pid_t> children;
-  std::error_code error;
-  for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
-    const std::string name = entry.path().filename().string();
-    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const pid_t pid = std::stoi(name);
-    if (std::optional<ProcessInfo> info = processInfo(pid)) children.emplace(info->parent, pid);
-  }
-  std::vector<pid_t> todo{panePid};
-  while (!todo.empty()) {
-    const pid_t parent = todo.back();
-    todo.pop_back();
-    auto [first, last] = children.equal_range(parent);
-    for (auto it = first; it != last; ++it) {
-      const pid_t pid = it->second;
-      std::error_code ignored;
-      const fs::path exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ignored);
-      std::optional<ProcessInfo> info = processInfo(pid);
-      if (exe == binary && info && info->state != 'Z') return pid;
-      todo.push_back(pid);
-    }
-  }
-  return std::nullopt;
-}
-
-// True while the process sleeps in poll with no deadline: its key decoder
-// holds nothing unfinished and it waits for the next key, not in the pause
-// before the key wait.
-bool waitsForKeys(pid_t pid) {
-  std::optional<ProcessInfo> info = processInfo(pid);
-  if (!info || info->state != 'S') return false;
-  std::optional<std::string> call = readWholeFile("/proc/" + std::to_string(pid) + "/syscall");
-  if (!call) return false;
-  std::istringstream words(*call);
-  long number = -1;
-  std::string fds;
-  std::string count;
-  std::string timeout;
-  if (!(words >> number >> fds >> count >> timeout)) return false;  // "running"
-  const std::uint64_t third = std::stoull(timeout, nullptr, 16);
-#ifdef SYS_poll
-  if (number == SYS_poll) return (third & 0xffffffffu) == 0xffffffffu;
-#endif
-  if (number == SYS_ppoll) return third == 0;
-  return false;
-}
-
-std::string paneTty(TmuxSession& session) {
-  std::string tty = session.tmux({"display-message", "-p", "#{pane_tty}"});
-  if (!tty.empty() && tty.back() == '\n') tty.pop_back();
-  return tty;
-}
-
-void resizeWindow(TmuxSession& session, int columns, int rows) {
-  session.tmux({"resize-window", "-x", std::to_string(columns), "-y", std::to_string(rows)});
-}
-
-std::string paneSize(TmuxSession& session) {
-  return session.tmux({"display-message", "-p", "#{pane_width}x#{pane_height}"});
-}
-
-struct Finished {
-  std::optional<int> status;  // exit status, 128 + n after signal n; nothing if it hung
-  std::string out;
-  std::string err;
-};
-
-// Runs a program with its standard input opened from a path (never as a
-// controlling terminal) and waits for it up to a deadline, after which it is
-// killed. Its output is collected, or thrown away.
-Finished runProgram(const std::vector<std::string>& argv, const std::string& input,
-                    bool collect, Milliseconds deadline = kRunDeadline) {
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-
-  int out[2] = {-1, -1};
-  int err[2] = {-1, -1};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY | O_NOCTTY, 0);
-  if (collect) {
-    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
-      throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-  } else {
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  }
-  pid_t pid = -1;
-  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (collect) {
-    close(out[1]);
-    close(err[1]);
-  }
-  if (spawned != 0) {
-    if (collect) {
-      close(out[0]);
-      close(err[0]);
-    }
-    throw std::runtime_error("cannot run " + argv[0] + ": " + std::strerror(spawned));
-  }
-
-  const auto end = Clock::now() + deadline;
-  auto left = [&] {
-    return static_cast<int>(std::max<std::int64_t>(
-        std::chrono::duration_cast<Milliseconds>(end - Clock::now()).count(), 0));
-  };
-  Finished result;
-  if (collect) readPipes(out[0], err[0], result.out, result.err, end);
-  int status = 0;
-  for (;;) {
-    const pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) break;
-    if (done < 0 && errno != EINTR) return result;
-    if (left() == 0) {
-      kill(pid, SIGKILL);
-      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
-      return result;
-    }
-    std::this_thread::sleep_for(1ms);
-  }
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return result;
-}
-
-// `stty -g` of a terminal, read from the outside.
-std::string sttyOf(const std::string& tty) {
-  Finished stty = runProgram({"stty", "-g"}, tty, true);
-  if (stty.status != 0) throw std::runtime_error("stty -g < " + tty + " failed: " + stty.err);
-  if (!stty.out.empty() && stty.out.back() == '\n') stty.out.pop_back();
-  return stty.out;
-}
-
-void writeTo(const std::string& path, std::string_view bytes) {
-  const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  close(fd);
-}
-
-// ---------------------------------------------------------------------------
-// Driving the program
-
-struct Program {
-  pid_t pid = -1;
-  std::string tty;
-};
-
-// Waits for the program to run in the pane and to wait for its first key.
-::testing::AssertionResult waitForProgram(TmuxSession& session, Program& program) {
-  ::testing::AssertionResult found = session.waitFor(
-      [&](const Screen&) {
-        std::optional<pid_t> pid = findProgram(session.panePid());
-        if (!pid || !waitsForKeys(*pid)) return false;
-        program.pid = *pid;
-        return true;
-      },
-      "the program waiting for a key");
-  if (found) program.tty = paneTty(session);
-  return found;
-}
-
 // The purchase of the golden race menu screen.
 const Answers kPurchase = purchase({"15", "14", "13", "11", "10", "10"});
-
-// Once "Appuyez sur une touche" shows and the pause before the key wait is
-// over, one key ends the run.
-::testing::AssertionResult pressAKeyAtTheEnd(TmuxSession& session, pid_t pid) {
-  ::testing::AssertionResult waiting = session.waitFor(
-      [pid](const Screen& screen) {
-        return screen.contains("Appuyez sur une touche pour retourner au système") &&
-               waitsForKeys(pid);
-      },
-      "the key wait of the abnormal end");
-  if (!waiting) return waiting;
-  session.sendText("x");
-  return ::testing::AssertionSuccess();
-}
-
-// Ends a run whatever its question or line holds: Ctrl+C, then a key. A
-// Ctrl+C that an unfinished sequence swallowed is typed again, but only
-// while the program still waits for keys, never into the shell after it.
-::testing::AssertionResult endWithTheBreakKey(TmuxSession& session, pid_t pid) {
-  const auto end = Clock::now() + kDeadline;
-  while (Clock::now() < end) {
-    ::testing::AssertionResult idle = session.waitFor(
-        [&](const Screen&) { return session.exitStatus().has_value() || waitsForKeys(pid); },
-        "the program waiting for a key");
-    if (!idle) return idle;
-    if (session.exitStatus()) return ::testing::AssertionSuccess();
-    if (session.lastScreen().contains("Appuyez sur une touche pour retourner au système")) {
-      session.sendText("x");
-      return ::testing::AssertionSuccess();
-    }
-    session.sendKey("C-c");
-    // Either the break shows, or the program waits again without it.
-    session.waitFor(
-        [](const Screen& screen) { return screen.contains("Appuyez sur une touche"); },
-        "the break key", 2000ms);
-  }
-  return ::testing::AssertionFailure() << "the break key never ended the run\n"
-                                       << session.lastScreen().dump();
-}
-
-// The terminal as the program found it: the same modes, the cursor shown,
-// no alternate screen left on. Polls: tmux may still be reading the last
-// bytes when the exit status is written.
-::testing::AssertionResult leftAsFound(TmuxSession& session) {
-  std::optional<std::string> before = session.sttyBefore();
-  std::optional<std::string> after = session.sttyAfter();
-  if (!before || before->empty()) return ::testing::AssertionFailure() << "no stty.before";
-  if (after != before)
-    return ::testing::AssertionFailure() << "terminal modes not restored:\n before " << *before
-                                         << "\n after  " << after.value_or("(none)");
-  ::testing::AssertionResult cursor = session.waitFor(
-      [](const Screen& screen) { return screen.cursorVisible(); }, "the cursor shown");
-  if (!cursor) return cursor;
-  const std::string alternate = session.tmux({"display-message", "-p", "#{alternate_on}"});
-  if (alternate != "0\n") return ::testing::AssertionFailure() << "the alternate screen is on";
-  const std::string wrap = session.tmux({"display-message", "-p", "#{wrap_flag}"});
-  if (wrap != "1\n") return ::testing::AssertionFailure() << "automatic wrap is left off";
-  return ::testing::AssertionSuccess();
-}
-
-// Whether two snapshots show the same thing in the top left rows x columns:
-// the same glyphs, and non-blank cells in the same colour and blinking; every
-// cell of `shown` outside that part blank; the cursor at the same place.
-std::optional<std::string> sameTopLeft(const Screen& shown, const Screen& full, int rows,
-                                       int columns) {
-  for (int r = 1; r <= kRows; ++r) {
-    for (int c = 1; c <= kColumns; ++c) {
-      const Cell& have = shown.cell(r, c);
-      const std::string where = "row " + std::to_string(r) + ", column " + std::to_string(c);
-      if (r > rows || c > columns) {
-        if (!have.blank()) return where + " should be blank, shows \"" + have.glyph + "\"";
-        continue;
-      }
-      const Cell& want = full.cell(r, c);
-      if (have.glyph != want.glyph)
-        return where + " shows \"" + have.glyph + "\" instead of \"" + want.glyph + "\"";
-      if (!want.blank() && (have.colorNumber() != want.colorNumber() || have.bg != want.bg))
-        return where + " has colour " + std::to_string(have.colorNumber()) + " instead of " +
-               std::to_string(want.colorNumber());
-    }
-  }
-  if (shown.cursorRow() != full.cursorRow() || shown.cursorColumn() != full.cursorColumn() ||
-      shown.cursorVisible() != full.cursorVisible())
-    return "the cursor is at " + std::to_string(shown.cursorRow()) + "," +
-           std::to_string(shown.cursorColumn()) + " instead of " +
-           std::to_string(full.cursorRow()) + "," + std::to_string(full.cursorColumn());
-  return std::nullopt;
-}
-
-// Waits until the pane shows the top left rows x columns of `want`, and
-// nothing beside it.
-::testing::AssertionResult waitForTopLeft(TmuxSession& session, const Screen& want, int rows,
-                                          int columns, std::string_view what) {
-  std::optional<std::string> difference;
-  ::testing::AssertionResult shown = session.waitFor(
-      [&](const Screen& screen) {
-        difference = sameTopLeft(screen, want, rows, columns);
-        return !difference;
-      },
-      what);
-  if (!shown)
-    shown << "\n" << difference.value_or("") << "\nexpected the top left of:\n" << want.dump();
-  return shown;
-}
-
-// Waits until the pane shows exactly the snapshot.
-::testing::AssertionResult waitForScreen(TmuxSession& session, const Screen& want,
-                                         std::string_view what) {
-  ::testing::AssertionResult shown = session.waitFor(
-      [&](const Screen& screen) { return screen.dump() == want.dump(); }, what);
-  if (!shown) shown << "\nexpected:\n" << want.dump();
-  return shown;
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -403,15 +76,6 @@ std::string joined(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) text += line + "\n";
   return text;
 }
-
-// A shell command that waits for the test to create the file "go" in the
-// session directory before it starts the program, so that the terminal can
-// be given its size first.
-std::string afterGo(const std::string& command) {
-  return "while [ ! -e go ]; do sleep 0.02; done\nexec " + command;
-}
-
-void go(TmuxSession& session) { std::ofstream(session.directory() / "go").put('\n'); }
 
 // ---------------------------------------------------------------------------
 // Every way a run ends
@@ -432,7 +96,7 @@ struct ExitPath {
   std::function<::testing::AssertionResult(TmuxSession&)> end;
   int status;
   // What the pane shows once the program has ended.
-  std::function<::testing::AssertionResult(const Screen&)> lastScreen;
+  std::function<::testing::AssertionResult(const PaneSnapshot&)> lastScreen;
 };
 
 // A question waits with "12" typed; the signal goes to the program alone.
@@ -452,16 +116,16 @@ std::function<::testing::AssertionResult(TmuxSession&)> signalAtAQuestion(int si
 std::vector<ExitPath> exitPaths() {
   const Answers toFarewell =
       toLevelMenu(kTens, "0", "2") + Answers{{std::string(kLevelQuestion), "3"}};
-  auto rupture = [](const Screen& screen) {
+  auto rupture = [](const PaneSnapshot& screen) {
     return matchesGolden(screen, Golden::fixture("solid_rupture.screen"));
   };
-  auto killedMidLine = [](const Screen& screen) {
+  auto killedMidLine = [](const PaneSnapshot& screen) {
     return matchesGolden(screen, Golden::fixture("solid_title_typed.screen"));
   };
   std::vector<ExitPath> paths = {
       {"the farewell", "", {},
        [toFarewell](TmuxSession& session) { return play(session, toFarewell); }, 0,
-       [](const Screen& screen) {
+       [](const PaneSnapshot& screen) {
          return matchesGolden(screen, Golden::fixture("farewell.screen"));
        }},
       {"the break key, then a key", "", {},
@@ -479,7 +143,7 @@ std::vector<ExitPath> exitPaths() {
        [](TmuxSession& session) -> ::testing::AssertionResult {
          ::testing::AssertionResult sent = signalAtAQuestion(SIGINT)(session);
          if (!sent) return sent;
-         std::optional<pid_t> pid = findProgram(session.panePid());
+         std::optional<pid_t> pid = findProgram(session);
          if (!pid) return ::testing::AssertionFailure() << "the program is gone";
          return pressAKeyAtTheEnd(session, *pid);
        },
@@ -487,7 +151,7 @@ std::vector<ExitPath> exitPaths() {
       {"the end of redirected input", "exec " + quelmar() + " < answers.txt",
        {{"answers.txt", "10\r"}}, [](TmuxSession&) { return ::testing::AssertionSuccess(); },
        0,
-       [](const Screen& screen) -> ::testing::AssertionResult {
+       [](const PaneSnapshot& screen) -> ::testing::AssertionResult {
          if (!std::regex_match(screen.rowTextTrimmed(7), pastEndReport()))
            return ::testing::AssertionFailure() << "no fatal report on row 7\n" << screen.dump();
          return matchesGolden(screen, Golden::fixture("solid_fatal_report.screen"));
@@ -513,7 +177,7 @@ std::vector<ExitPath> exitPaths() {
          if (!running) return running;
          session.sendKey("C-c");
          ::testing::AssertionResult waiting = session.waitFor(
-             [&](const Screen& screen) {
+             [&](const PaneSnapshot& screen) {
                return screen.contains("Appuyez sur une touche pour retourner au système") &&
                       waitsForKeys(program.pid);
              },
@@ -524,7 +188,7 @@ std::vector<ExitPath> exitPaths() {
          return ::testing::AssertionSuccess();
        },
        128 + SIGTERM,
-       [](const Screen& screen) -> ::testing::AssertionResult {
+       [](const PaneSnapshot& screen) -> ::testing::AssertionResult {
          if (screen.rowTextTrimmed(5) != "Dextérité 12*Rupture*" ||
              screen.rowText(6).rfind("Appuyez sur une touche pour retourner au système", 0) != 0)
            return ::testing::AssertionFailure() << "not the closing message\n" << screen.dump();
@@ -546,7 +210,7 @@ std::vector<ExitPath> exitPaths() {
                          return ::testing::AssertionFailure() << "kill: " << std::strerror(errno);
                        return play(session, toFarewell);
                      },
-                     0, [](const Screen& screen) {
+                     0, [](const PaneSnapshot& screen) {
                        return matchesGolden(screen, Golden::fixture("farewell.screen"));
                      }});
   }
@@ -562,7 +226,7 @@ TEST(SolidE2EExit, EveryWayARunEndsLeavesTheTerminalAsItWasFoundWithTheLastScree
     ASSERT_TRUE(path.end(session));
     EXPECT_EQ(session.waitForExit(), path.status);
     EXPECT_TRUE(leftAsFound(session));
-    EXPECT_TRUE(session.waitFor([&](const Screen& screen) { return path.lastScreen(screen); },
+    EXPECT_TRUE(session.waitFor([&](const PaneSnapshot& screen) { return path.lastScreen(screen); },
                                 "the last screen"))
         << path.lastScreen(session.lastScreen()).message();
   }
@@ -625,14 +289,14 @@ TEST(SolidE2EStop, AStopGivesTheTerminalBackAndTheContinueRedrawsTheConsole) {
     ASSERT_TRUE(type12(session));
     Program program;
     ASSERT_TRUE(waitForProgram(session, program));
-    const Screen before = session.screen();
+    const PaneSnapshot before = session.screen();
     const std::string cooked = session.sttyBefore().value_or("");
     const std::string raw = sttyOf(program.tty);
     ASSERT_NE(raw, cooked) << "the program reads the keyboard in the line discipline's modes";
 
     ASSERT_EQ(kill(program.pid, stop.sig), 0);
     EXPECT_TRUE(session.waitFor(
-        [&](const Screen& screen) {
+        [&](const PaneSnapshot& screen) {
           std::optional<ProcessInfo> info = processInfo(program.pid);
           return info && info->state == 'T' &&
                  (!stop.restoresWhileStopped || (sttyOf(program.tty) == cooked &&
@@ -647,7 +311,7 @@ TEST(SolidE2EStop, AStopGivesTheTerminalBackAndTheContinueRedrawsTheConsole) {
     ASSERT_TRUE(session.waitForText("ZZZZ"));
 
     ASSERT_EQ(kill(program.pid, SIGCONT), 0);
-    EXPECT_TRUE(waitForScreen(session, before, "the console drawn again exactly"));
+    EXPECT_TRUE(session.waitForSnapshot(before, "the console drawn again exactly"));
     std::optional<ProcessInfo> info = processInfo(program.pid);
     ASSERT_TRUE(info);
     EXPECT_NE(info->state, 'T');
@@ -669,21 +333,21 @@ TEST(SolidE2EStop, AStopGivesTheTerminalBackAndTheContinueRedrawsTheConsole) {
 TEST(SolidE2ESize, ASmallerTerminalShowsTheTopLeftAndTheWholeScreenComesBack) {
   TmuxSession session(quelmarAlone(), options());
   ASSERT_TRUE(type12(session));
-  const Screen full = session.screen();
+  const PaneSnapshot full = session.screen();
 
-  resizeWindow(session, 60, 20);
-  ASSERT_EQ(paneSize(session), "60x20\n");
-  EXPECT_TRUE(waitForTopLeft(session, full, 20, 60, "the top left 60x20 of the console"));
+  session.resizeWindow(60, 20);
+  ASSERT_EQ(session.paneSize(), "60x20");
+  EXPECT_TRUE(session.waitForTopLeft(full, 20, 60, "the top left 60x20 of the console"));
 
-  resizeWindow(session, 80, 25);
-  EXPECT_TRUE(waitForScreen(session, full, "the whole console again"));
+  session.resizeWindow(80, 25);
+  EXPECT_TRUE(session.waitForSnapshot(full, "the whole console again"));
 }
 
 TEST(SolidE2ESize, WhatIsTypedOnASmallerTerminalShowsWhenItGrowsBack) {
   TmuxSession session(quelmarAlone(), options());
   ASSERT_TRUE(waitForQuestion(session, "Dextérité "));
-  resizeWindow(session, 60, 20);
-  ASSERT_EQ(paneSize(session), "60x20\n");
+  session.resizeWindow(60, 20);
+  ASSERT_EQ(session.paneSize(), "60x20");
   // The six prompts stand on rows 5 to 10, in view; the race menu that
   // follows runs past row 20.
   ASSERT_TRUE(play(session, kPurchase));
@@ -693,7 +357,7 @@ TEST(SolidE2ESize, WhatIsTypedOnASmallerTerminalShowsWhenItGrowsBack) {
   EXPECT_TRUE(session.waitForRow(4, "tal"));
   EXPECT_TRUE(session.screen().rowTextTrimmed(21).empty()) << session.lastScreen().dump();
 
-  resizeWindow(session, 80, 25);
+  session.resizeWindow(80, 25);
   EXPECT_TRUE(session.waitForGolden(Golden::fixture("purchase_total_race_menu.screen")));
 }
 
@@ -702,8 +366,8 @@ TEST(SolidE2ESize, WhatIsTypedOnASmallerTerminalShowsWhenItGrowsBack) {
 TEST(SolidE2ESize, ATerminalOf24RowsShowsRows1To24) {
   TmuxSession reference(quelmarAlone(), options());
   TmuxSession session = TmuxSession::shell(afterGo(quelmar()), options());
-  resizeWindow(session, 80, 24);
-  ASSERT_EQ(paneSize(session), "80x24\n");
+  session.resizeWindow(80, 24);
+  ASSERT_EQ(session.paneSize(), "80x24");
   go(session);
 
   // Past the race menu the screen scrolls.
@@ -713,19 +377,19 @@ TEST(SolidE2ESize, ATerminalOf24RowsShowsRows1To24) {
   ASSERT_TRUE(play(session, answers));
   ASSERT_TRUE(waitForQuestion(reference, "Choix :"));
   ASSERT_TRUE(waitForQuestion(session, "Choix :"));
-  const Screen want = reference.screen();
-  EXPECT_TRUE(waitForTopLeft(session, want, 24, 80, "rows 1 to 24 of the console"));
+  const PaneSnapshot want = reference.screen();
+  EXPECT_TRUE(session.waitForTopLeft(want, 24, 80, "rows 1 to 24 of the console"));
 
   // Ctrl+T: the legend on row 25, outside this terminal.
   reference.sendKey("C-t");
   session.sendKey("C-t");
   ASSERT_TRUE(reference.waitForText("1       2       3"));
-  const Screen withLegend = reference.screen();
+  const PaneSnapshot withLegend = reference.screen();
   EXPECT_TRUE(
-      waitForTopLeft(session, withLegend, 24, 80, "rows 1 to 24 with the legend out of view"));
+      session.waitForTopLeft(withLegend, 24, 80, "rows 1 to 24 with the legend out of view"));
 
-  resizeWindow(session, 80, 25);
-  EXPECT_TRUE(waitForScreen(session, withLegend, "the 25 rows with the legend"));
+  session.resizeWindow(80, 25);
+  EXPECT_TRUE(session.waitForSnapshot(withLegend, "the 25 rows with the legend"));
 }
 
 TEST(SolidE2ESize, OnALargerTerminalTheConsoleSitsTopLeftAndTheRestIsBlank) {
@@ -734,11 +398,11 @@ TEST(SolidE2ESize, OnALargerTerminalTheConsoleSitsTopLeftAndTheRestIsBlank) {
   for (const auto& [what, startedLarge] : cases) {
     SCOPED_TRACE(what);
     TmuxSession session = TmuxSession::shell(afterGo(quelmar()), options());
-    if (startedLarge) resizeWindow(session, 100, 30);
+    if (startedLarge) session.resizeWindow(100, 30);
     go(session);
     ASSERT_TRUE(session.waitForGolden(Golden::fixture("title_first_prompt.screen")));
-    if (!startedLarge) resizeWindow(session, 100, 30);
-    ASSERT_EQ(paneSize(session), "100x30\n");
+    if (!startedLarge) session.resizeWindow(100, 30);
+    ASSERT_EQ(session.paneSize(), "100x30");
     ASSERT_TRUE(play(session, kPurchase));
     EXPECT_TRUE(session.waitForGolden(Golden::fixture("purchase_total_race_menu.screen")));
 
@@ -885,13 +549,13 @@ TEST(SolidE2EPlain, NoColorKeepsTheTextAndTheBlinkingTitle) {
   ASSERT_TRUE(play(plain, kPurchase));
   ASSERT_TRUE(coloured.waitForGolden(Golden::fixture("purchase_total_race_menu.screen")));
   ASSERT_TRUE(waitForQuestion(plain, "choix :"));
-  const Screen want = coloured.screen();
-  const Screen have = plain.screen();
+  const PaneSnapshot want = coloured.screen();
+  const PaneSnapshot have = plain.screen();
   ASSERT_FALSE(want.cell(5, 1).defaultFg) << "the reference run shows no colour";
   EXPECT_EQ(have.text(), want.text());
   for (int r = 1; r <= kRows; ++r) {
     for (int c = 1; c <= kColumns; ++c) {
-      const Cell& cell = have.cell(r, c);
+      const PaneCell& cell = have.cell(r, c);
       SCOPED_TRACE("row " + std::to_string(r) + ", column " + std::to_string(c));
       EXPECT_TRUE(cell.defaultFg && cell.defaultBg) << "a colour under NO_COLOR";
       EXPECT_EQ(cell.blink, want.cell(r, c).blink);
@@ -930,7 +594,7 @@ TEST(SolidE2EArguments, HelpAndVersionAnswerOnStandardOutputAndAnythingElseIsRef
     for (const std::string& arg : run.args) words += " " + shellQuote(arg);
     SCOPED_TRACE("quelmar" + words);
 
-    Finished direct = runProgram(argv, "/dev/null", true);
+    Finished direct = runProgram(argv, {.deadline = kRunDeadline});
     ASSERT_EQ(direct.status, run.status);
     if (run.status == 0) {
       EXPECT_EQ(direct.err, "");
@@ -966,7 +630,7 @@ TEST(SolidE2EArguments, HelpAndVersionAnswerOnStandardOutputAndAnythingElseIsRef
       }
     }
     EXPECT_TRUE(session.waitFor(
-        [&](const Screen& screen) { return screen.text() + "\n" == expected; },
+        [&](const PaneSnapshot& screen) { return screen.text() + "\n" == expected; },
         "the output below \"avant\""));
     EXPECT_EQ(session.tmux({"capture-pane", "-p", "-e"}).find('\x1b'), std::string::npos);
   }
@@ -1096,7 +760,8 @@ TEST_P(SolidE2EHostilePiped, RandomBytesOnStandardInputEndTheRunWithStatusZero) 
     std::mt19937 rng(seed);
     const std::string bytes = hostileInput(rng, pick(rng, 1, 80));
     std::ofstream(input, std::ios::binary | std::ios::trunc) << bytes;
-    const Finished finished = runProgram({quelmarBinary()}, input, false);
+    const Finished finished =
+        runProgram({quelmarBinary()}, {.input = input, .collect = false, .deadline = kRunDeadline});
     if (finished.status == 0) continue;
     ++failures;
     ADD_FAILURE() << "seed " << seed << ": "

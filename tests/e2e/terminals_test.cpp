@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "scenario.h"
-#include "screen_snapshot.h"
+#include "pane_snapshot.h"
 #include "tmux_session.h"
 
 namespace e2e {
@@ -20,7 +20,7 @@ constexpr int kPromptRow = 5;
                                          int column) {
   const std::string want = std::string(kFirstPrompt) + answer;
   return quelmar.waitFor(
-      [&](const Screen& screen) {
+      [&](const PaneSnapshot& screen) {
         return screen.rowTextTrimmed(kPromptRow) == want && screen.cursorVisible() &&
                screen.cursorRow() == kPromptRow && screen.cursorColumn() == column;
       },

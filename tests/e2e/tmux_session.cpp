@@ -1,14 +1,9 @@
 #include "tmux_session.h"
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -25,12 +20,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr Milliseconds kPollInterval{20};
-
-struct ProcessResult {
-  int status = -1;  // exit status, or 128 + signal
-  std::string out;
-  std::string err;
-};
 
 // The environment of every tmux client: that of the tests without the
 // variables of a surrounding tmux or a locale of its own, plus LANG=C.UTF-8.
@@ -49,53 +38,11 @@ std::vector<std::string> clientEnvironment() {
   return variables;
 }
 
-void closePipe(int fds[2]) {
-  for (int i = 0; i < 2; ++i)
-    if (fds[i] >= 0) close(fds[i]);
-}
-
-// Runs a program found on PATH with standard input from /dev/null, and
-// collects its standard output and error.
-ProcessResult run(const std::vector<std::string>& argv) {
+// Runs tmux or another program found on PATH with standard input from
+// /dev/null and the clients' environment, and collects its output.
+Finished run(const std::vector<std::string>& argv) {
   static const std::vector<std::string> environment = clientEnvironment();
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  std::vector<char*> env;
-  for (const std::string& variable : environment) env.push_back(const_cast<char*>(variable.c_str()));
-  env.push_back(nullptr);
-
-  int out[2] = {-1, -1};
-  int err[2] = {-1, -1};
-  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
-    closePipe(out);
-    closePipe(err);
-    throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
-  }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-  pid_t pid = -1;
-  int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  close(err[1]);
-  if (spawned != 0) {
-    close(out[0]);
-    close(err[0]);
-    throw std::runtime_error("cannot run " + argv[0] + ": " + std::strerror(spawned));
-  }
-
-  ProcessResult result;
-  readPipes(out[0], err[0], result.out, result.err);
-
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return result;
+  return runProgram(argv, {.environment = environment});
 }
 
 bool terminfoHas(const std::string& name) {
@@ -151,41 +98,6 @@ std::string shellQuote(std::string_view word) {
 }
 
 std::string quelmarBinary() { return QUELMAR_BINARY; }
-
-void readPipes(int outFd, int errFd, std::string& out, std::string& err,
-               std::optional<Clock::time_point> deadline) {
-  // Milliseconds to wait in poll: -1 for ever, 0 once the deadline is past.
-  auto left = [&deadline]() -> int {
-    if (!deadline) return -1;
-    return static_cast<int>(std::max<Milliseconds::rep>(
-        std::chrono::duration_cast<Milliseconds>(*deadline - Clock::now()).count(), 0));
-  };
-  pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
-  std::string* sinks[2] = {&out, &err};
-  int open = 2;
-  while (open > 0) {
-    const int wait = left();
-    if (wait == 0) break;
-    if (poll(fds, 2, wait) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      char buffer[4096];
-      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-      if (n > 0) {
-        sinks[i]->append(buffer, static_cast<std::size_t>(n));
-      } else if (n == 0 || errno != EINTR) {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open;
-      }
-    }
-  }
-  for (pollfd& fd : fds)
-    if (fd.fd >= 0) close(fd.fd);
-}
 
 std::string TmuxSession::commandOf(const std::vector<std::string>& argv) {
   if (argv.empty()) throw std::invalid_argument("TmuxSession: no program to run");
@@ -277,12 +189,12 @@ void TmuxSession::stop() noexcept {
 std::string TmuxSession::tmux(const std::vector<std::string>& args) const {
   std::vector<std::string> argv = {"tmux", "-u", "-S", socket_, "-f", "/dev/null"};
   argv.insert(argv.end(), args.begin(), args.end());
-  ProcessResult result = run(argv);
+  Finished result = run(argv);
   if (result.status != 0) {
     std::string command;
     for (const std::string& arg : args) command += " " + arg;
     throw std::runtime_error("tmux" + command + " failed (status " +
-                             std::to_string(result.status) + "): " + result.err);
+                             std::to_string(result.status.value_or(-1)) + "): " + result.err);
   }
   return result.out;
 }
@@ -303,7 +215,23 @@ void TmuxSession::typeLine(std::string_view text) {
   sendKey("Enter");
 }
 
-Screen TmuxSession::screen() {
+std::string TmuxSession::paneTty() const {
+  std::string tty = tmux({"display-message", "-p", "-t", pane_, "#{pane_tty}"});
+  if (!tty.empty() && tty.back() == '\n') tty.pop_back();
+  return tty;
+}
+
+void TmuxSession::resizeWindow(int columns, int rows) {
+  tmux({"resize-window", "-t", pane_, "-x", std::to_string(columns), "-y", std::to_string(rows)});
+}
+
+std::string TmuxSession::paneSize() const {
+  std::string size = tmux({"display-message", "-p", "-t", pane_, "#{pane_width}x#{pane_height}"});
+  if (!size.empty() && size.back() == '\n') size.pop_back();
+  return size;
+}
+
+PaneSnapshot TmuxSession::screen() {
   // One command list, so the text and the cursor belong to the same moment.
   std::string out = tmux({"capture-pane", "-p", "-e", "-N", "-t", pane_, ";",
                           "display-message", "-p", "-t", pane_,
@@ -316,13 +244,14 @@ Screen TmuxSession::screen() {
   int y = -1;
   int shown = -1;
   if (!(cursor >> x >> y >> shown)) throw std::runtime_error("no cursor in capture: " + out);
-  last_ = Screen::parse(std::string_view(out).substr(0, cursorStart), y + 1, x + 1, shown == 1);
+  last_ =
+      PaneSnapshot::parse(std::string_view(out).substr(0, cursorStart), y + 1, x + 1, shown == 1);
   return last_;
 }
 
-::testing::AssertionResult TmuxSession::waitFor(const std::function<bool(const Screen&)>& done,
-                                                std::string_view what,
-                                                std::optional<Milliseconds> timeout) {
+::testing::AssertionResult TmuxSession::waitFor(
+    const std::function<bool(const PaneSnapshot&)>& done, std::string_view what,
+    std::optional<Milliseconds> timeout) {
   Milliseconds limit = timeout.value_or(options_.timeout);
   auto deadline = Clock::now() + limit;
   for (;;) {
@@ -342,7 +271,7 @@ Screen TmuxSession::screen() {
 
 ::testing::AssertionResult TmuxSession::waitForText(std::string_view text,
                                                     std::optional<Milliseconds> timeout) {
-  return waitFor([text](const Screen& s) { return s.contains(text); },
+  return waitFor([text](const PaneSnapshot& s) { return s.contains(text); },
                  "\"" + std::string(text) + "\" on the screen", timeout);
 }
 
@@ -350,25 +279,51 @@ Screen TmuxSession::screen() {
                                                    std::optional<Milliseconds> timeout) {
   std::string wanted(text);
   wanted.erase(wanted.find_last_not_of(' ') + 1);
-  return waitFor([row, wanted](const Screen& s) { return s.rowTextTrimmed(row) == wanted; },
+  return waitFor([row, wanted](const PaneSnapshot& s) { return s.rowTextTrimmed(row) == wanted; },
                  "row " + std::to_string(row) + " to read \"" + wanted + "\"", timeout);
 }
 
 ::testing::AssertionResult TmuxSession::waitForCursor(int row, int column,
                                                       std::optional<Milliseconds> timeout) {
   return waitFor(
-      [row, column](const Screen& s) { return s.cursorRow() == row && s.cursorColumn() == column; },
+      [row, column](const PaneSnapshot& s) {
+        return s.cursorRow() == row && s.cursorColumn() == column;
+      },
       "the cursor at row " + std::to_string(row) + ", column " + std::to_string(column), timeout);
 }
 
 ::testing::AssertionResult TmuxSession::waitForGolden(const Golden& golden,
                                                       std::optional<Milliseconds> timeout) {
   ::testing::AssertionResult waited = waitFor(
-      [&golden](const Screen& s) { return !golden.firstDifference(s).has_value(); },
+      [&golden](const PaneSnapshot& s) { return !golden.firstDifference(s).has_value(); },
       "the screen " + golden.name(), timeout);
   if (waited) return waited;
   std::optional<std::string> difference = golden.firstDifference(last_);
   return ::testing::AssertionFailure() << difference.value_or("") << "\n" << waited.message();
+}
+
+::testing::AssertionResult TmuxSession::waitForSnapshot(const PaneSnapshot& want,
+                                                        std::string_view what,
+                                                        std::optional<Milliseconds> timeout) {
+  ::testing::AssertionResult shown = waitFor(
+      [&](const PaneSnapshot& screen) { return screen.dump() == want.dump(); }, what, timeout);
+  if (!shown) shown << "\nexpected:\n" << want.dump();
+  return shown;
+}
+
+::testing::AssertionResult TmuxSession::waitForTopLeft(const PaneSnapshot& want, int rows,
+                                                       int columns, std::string_view what,
+                                                       std::optional<Milliseconds> timeout) {
+  std::optional<std::string> difference;
+  ::testing::AssertionResult shown = waitFor(
+      [&](const PaneSnapshot& screen) {
+        difference = topLeftDifference(screen, want, rows, columns);
+        return !difference;
+      },
+      what, timeout);
+  if (!shown)
+    shown << "\n" << difference.value_or("") << "\nexpected the top left of:\n" << want.dump();
+  return shown;
 }
 
 std::optional<std::string> TmuxSession::readFile(const char* name) const {

@@ -43,11 +43,10 @@
 
 #include <gtest/gtest.h>
 
-#include "screen_snapshot.h"
+#include "pane_snapshot.h"
+#include "processes.h"
 
 namespace e2e {
-
-using Milliseconds = std::chrono::milliseconds;
 
 struct SessionOptions {
   // Variables exported for the command (LANG=C.UTF-8 is always there unless
@@ -82,13 +81,21 @@ class TmuxSession {
   // Types a line and presses Enter.
   void typeLine(std::string_view text);
 
+  // --- the pane's terminal
+  // The device of the pane's terminal, "/dev/pts/N".
+  std::string paneTty() const;
+  // Gives the window, and so the pane, this size.
+  void resizeWindow(int columns, int rows);
+  // "80x25": the pane's size as tmux reports it.
+  std::string paneSize() const;
+
   // --- reading the screen
   // Captures the pane now.
-  Screen screen();
+  PaneSnapshot screen();
   // The snapshot taken by the last capture or wait.
-  const Screen& lastScreen() const { return last_; }
+  const PaneSnapshot& lastScreen() const { return last_; }
 
-  ::testing::AssertionResult waitFor(const std::function<bool(const Screen&)>& done,
+  ::testing::AssertionResult waitFor(const std::function<bool(const PaneSnapshot&)>& done,
                                      std::string_view what,
                                      std::optional<Milliseconds> timeout = std::nullopt);
   // The text stands somewhere on one row.
@@ -103,6 +110,14 @@ class TmuxSession {
   // difference of the last snapshot.
   ::testing::AssertionResult waitForGolden(const Golden& golden,
                                            std::optional<Milliseconds> timeout = std::nullopt);
+  // The pane shows exactly this snapshot: glyphs, colours and cursor.
+  ::testing::AssertionResult waitForSnapshot(const PaneSnapshot& want, std::string_view what,
+                                             std::optional<Milliseconds> timeout = std::nullopt);
+  // The pane shows the top left rows x columns of `want` and nothing beside
+  // it (see topLeftDifference).
+  ::testing::AssertionResult waitForTopLeft(const PaneSnapshot& want, int rows, int columns,
+                                            std::string_view what,
+                                            std::optional<Milliseconds> timeout = std::nullopt);
 
   // --- the end of the program
   // The exit status if the command has ended (128 + n after signal n).
@@ -139,17 +154,12 @@ class TmuxSession {
   std::string pane_;  // the pane's id, "%0"
   pid_t serverPid_ = -1;
   pid_t panePid_ = -1;
-  Screen last_;
+  PaneSnapshot last_;
 };
 
 // The path of the binary under test.
 std::string quelmarBinary();
 // A word quoted for the shell.
 std::string shellQuote(std::string_view word);
-// Reads a child's standard output and error from their pipes until both are
-// closed at the other end, or until the deadline if one is given, and closes
-// them.
-void readPipes(int outFd, int errFd, std::string& out, std::string& err,
-               std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
 
 }  // namespace e2e

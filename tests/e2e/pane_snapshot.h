@@ -1,5 +1,7 @@
 // What the end-to-end tests see of the program: one snapshot of the tmux pane,
-// decoded cell by cell, and the golden screens they compare it with.
+// decoded cell by cell, and the golden screens they compare it with. A
+// PaneSnapshot and its PaneCells are what tmux shows, read from outside the
+// program; the console's own Screen and Cell are not used here.
 //
 // A snapshot is built from the output of `capture-pane -p -e -N` (one line of
 // text per row, with SGR escapes wherever the attributes change; the SGR state
@@ -52,7 +54,7 @@ namespace e2e {
 inline constexpr int kRows = 25;
 inline constexpr int kColumns = 80;
 
-struct Cell {
+struct PaneCell {
   std::string glyph = " ";  // one character, UTF-8
   int fg = 7;               // PC colour 0-15, -1 for one outside the 16
   int bg = 0;               // PC colour 0-15, -1 for one outside the 16
@@ -65,7 +67,7 @@ struct Cell {
   bool blank() const { return glyph == " "; }
   // The colour as the program names it: foreground, plus 16 when blinking.
   int colorNumber() const { return fg < 0 ? -1 : fg + (blink ? 16 : 0); }
-  friend bool operator==(const Cell&, const Cell&) = default;
+  friend bool operator==(const PaneCell&, const PaneCell&) = default;
 };
 
 // The PC colour of an ANSI colour index 0-15 (the order of SGR 30-37, 90-97
@@ -80,16 +82,16 @@ char colorCode(int colorNumber);
 // accent stays with the character before it.
 std::vector<std::string> splitGlyphs(std::string_view text);
 
-class Screen {
+class PaneSnapshot {
  public:
-  Screen();
+  PaneSnapshot();
 
   // Decodes capture-pane output; the cursor is 1-based.
-  static Screen parse(std::string_view capture, int cursorRow, int cursorColumn,
+  static PaneSnapshot parse(std::string_view capture, int cursorRow, int cursorColumn,
                       bool cursorVisible);
 
-  const Cell& cell(int row, int column) const;
-  Cell& cell(int row, int column);
+  const PaneCell& cell(int row, int column) const;
+  PaneCell& cell(int row, int column);
 
   // The 80 glyphs of a row, trailing blanks kept.
   std::string rowText(int row) const;
@@ -112,7 +114,7 @@ class Screen {
   std::string dump() const;
 
  private:
-  std::vector<Cell> cells_;
+  std::vector<PaneCell> cells_;
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
   bool cursorVisible_ = true;
@@ -128,7 +130,7 @@ class Golden {
 
   // Nothing when the screen matches; otherwise where and how it first
   // differs, in reading order, the cursor last.
-  std::optional<std::string> firstDifference(const Screen& screen) const;
+  std::optional<std::string> firstDifference(const PaneSnapshot& screen) const;
   const std::string& name() const { return name_; }
 
  private:
@@ -146,8 +148,15 @@ class Golden {
   Visibility cursorVisibility_ = Visibility::Any;
 };
 
+// Whether `shown` shows the top left rows x columns of `full`: the same
+// glyphs, and non-blank cells in the same colour and blinking; every cell of
+// `shown` outside that part blank; the cursor at the same place. Nothing when
+// it does, else the first cell or the cursor that differs.
+std::optional<std::string> topLeftDifference(const PaneSnapshot& shown, const PaneSnapshot& full,
+                                             int rows, int columns);
+
 // For EXPECT_TRUE / ASSERT_TRUE: the first difference and the whole screen
 // on failure.
-::testing::AssertionResult matchesGolden(const Screen& screen, const Golden& golden);
+::testing::AssertionResult matchesGolden(const PaneSnapshot& screen, const Golden& golden);
 
 }  // namespace e2e

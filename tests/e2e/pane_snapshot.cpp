@@ -1,4 +1,4 @@
-#include "screen_snapshot.h"
+#include "pane_snapshot.h"
 
 #include <algorithm>
 #include <array>
@@ -67,8 +67,8 @@ int extendedColor(const std::vector<std::string_view>& words) {
 }
 
 // Applies one SGR sequence (the parameters between "ESC [" and "m").
-void applySgr(std::string_view parameters, Cell& pen) {
-  const Cell reset;
+void applySgr(std::string_view parameters, PaneCell& pen) {
+  const PaneCell reset;
   std::vector<std::string_view> params = split(parameters, ';');
   for (std::size_t i = 0; i < params.size(); ++i) {
     std::vector<std::string_view> sub = split(params[i], ':');
@@ -143,7 +143,7 @@ std::string describeColor(int number) {
   return text + ")";
 }
 
-std::string describe(const Cell& cell) {
+std::string describe(const PaneCell& cell) {
   std::string text = inQuotes(cell.glyph) + " in " + describeColor(cell.colorNumber());
   if (cell.bg != 0) text += " on " + (cell.bg < 0 ? std::string("an odd background")
                                                  : colorName(cell.bg));
@@ -206,16 +206,16 @@ std::vector<std::string> splitGlyphs(std::string_view text) {
   return glyphs;
 }
 
-Screen::Screen() : cells_(kRows * kColumns) {}
+PaneSnapshot::PaneSnapshot() : cells_(kRows * kColumns) {}
 
-Screen Screen::parse(std::string_view capture, int cursorRow, int cursorColumn,
+PaneSnapshot PaneSnapshot::parse(std::string_view capture, int cursorRow, int cursorColumn,
                      bool cursorVisible) {
-  Screen screen;
+  PaneSnapshot screen;
   screen.cursorRow_ = cursorRow;
   screen.cursorColumn_ = cursorColumn;
   screen.cursorVisible_ = cursorVisible;
 
-  Cell pen;
+  PaneCell pen;
   int row = 1;
   int column = 1;
   std::size_t i = 0;
@@ -252,7 +252,7 @@ Screen Screen::parse(std::string_view capture, int cursorRow, int cursorColumn,
       if (combining(codePoint(sequence)) && column > 1) {
         screen.cell(row, column - 1).glyph += sequence;
       } else if (column <= kColumns) {
-        Cell& cell = screen.cell(row, column);
+        PaneCell& cell = screen.cell(row, column);
         cell = pen;
         cell.glyph = std::string(sequence);
         ++column;
@@ -262,36 +262,36 @@ Screen Screen::parse(std::string_view capture, int cursorRow, int cursorColumn,
   return screen;
 }
 
-const Cell& Screen::cell(int row, int column) const {
+const PaneCell& PaneSnapshot::cell(int row, int column) const {
   if (row < 1 || row > kRows || column < 1 || column > kColumns)
     throw std::out_of_range("no cell at " + where(row, column));
   return cells_[(row - 1) * kColumns + (column - 1)];
 }
 
-Cell& Screen::cell(int row, int column) {
-  return const_cast<Cell&>(static_cast<const Screen&>(*this).cell(row, column));
+PaneCell& PaneSnapshot::cell(int row, int column) {
+  return const_cast<PaneCell&>(static_cast<const PaneSnapshot&>(*this).cell(row, column));
 }
 
-std::string Screen::rowText(int row) const {
+std::string PaneSnapshot::rowText(int row) const {
   std::string text;
   for (int column = 1; column <= kColumns; ++column) text += cell(row, column).glyph;
   return text;
 }
 
-std::string Screen::rowTextTrimmed(int row) const {
+std::string PaneSnapshot::rowTextTrimmed(int row) const {
   std::string text = rowText(row);
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }
 
-std::string Screen::text() const {
+std::string PaneSnapshot::text() const {
   std::string all;
   for (int row = 1; row <= kRows; ++row) all += rowTextTrimmed(row) + "\n";
   all.erase(all.find_last_not_of('\n') + 1);
   return all;
 }
 
-std::optional<std::pair<int, int>> Screen::find(std::string_view text) const {
+std::optional<std::pair<int, int>> PaneSnapshot::find(std::string_view text) const {
   std::vector<std::string> wanted = splitGlyphs(text);
   if (wanted.empty()) return std::pair{1, 1};
   int last = kColumns - static_cast<int>(wanted.size()) + 1;
@@ -306,17 +306,17 @@ std::optional<std::pair<int, int>> Screen::find(std::string_view text) const {
   return std::nullopt;
 }
 
-std::string Screen::rowColors(int row) const {
+std::string PaneSnapshot::rowColors(int row) const {
   std::string codes;
   for (int column = 1; column <= kColumns; ++column) {
-    const Cell& c = cell(row, column);
+    const PaneCell& c = cell(row, column);
     bool plain = c.blank() && c.fg == 7 && c.bg == 0 && !c.blink;
     codes += plain ? ' ' : colorCode(c.colorNumber());
   }
   return codes;
 }
 
-std::string Screen::dump() const {
+std::string PaneSnapshot::dump() const {
   std::ostringstream out;
   out << "cursor " << cursorRow_ << ' ' << cursorColumn_ << ' '
       << (cursorVisible_ ? "on" : "off") << '\n';
@@ -328,7 +328,7 @@ std::string Screen::dump() const {
     out << twoDigits(row) << ' ' << text << '\n';
     if (!codes.empty()) out << "   " << codes << '\n';
     for (int column = 1; column <= kColumns; ++column) {
-      const Cell& c = cell(row, column);
+      const PaneCell& c = cell(row, column);
       if (c.bg != 0 || c.bold || c.reverse) {
         out << "# row " << row << " has cells with more than a colour, first at column "
             << column << ": " << describe(c) << '\n';
@@ -414,13 +414,13 @@ Golden Golden::fixture(const std::string& fileName) {
   return load(std::string(QUELMAR_FIXTURES) + "/" + fileName);
 }
 
-std::optional<std::string> Golden::firstDifference(const Screen& screen) const {
+std::optional<std::string> Golden::firstDifference(const PaneSnapshot& screen) const {
   for (int row = 1; row <= kRows; ++row) {
     const std::optional<Row>& expected = rows_[row - 1];
     if (!expected) {
       if (!othersBlank_) continue;
       for (int column = 1; column <= kColumns; ++column) {
-        const Cell& found = screen.cell(row, column);
+        const PaneCell& found = screen.cell(row, column);
         if (!found.blank())
           return where(row, column) + ": expected a blank row, found " + describe(found);
       }
@@ -428,7 +428,7 @@ std::optional<std::string> Golden::firstDifference(const Screen& screen) const {
     }
     for (int column = 1; column <= kColumns; ++column) {
       auto index = static_cast<std::size_t>(column - 1);
-      const Cell& found = screen.cell(row, column);
+      const PaneCell& found = screen.cell(row, column);
       char code = index < expected->colors.size() ? expected->colors[index] : ' ';
       int color = unchecked(code) ? -1 : colorOfCode(code);
       std::optional<std::string> glyph;
@@ -462,7 +462,33 @@ std::optional<std::string> Golden::firstDifference(const Screen& screen) const {
   return std::nullopt;
 }
 
-::testing::AssertionResult matchesGolden(const Screen& screen, const Golden& golden) {
+std::optional<std::string> topLeftDifference(const PaneSnapshot& shown, const PaneSnapshot& full,
+                                             int rows, int columns) {
+  for (int r = 1; r <= kRows; ++r) {
+    for (int c = 1; c <= kColumns; ++c) {
+      const PaneCell& have = shown.cell(r, c);
+      const std::string where = "row " + std::to_string(r) + ", column " + std::to_string(c);
+      if (r > rows || c > columns) {
+        if (!have.blank()) return where + " should be blank, shows \"" + have.glyph + "\"";
+        continue;
+      }
+      const PaneCell& want = full.cell(r, c);
+      if (have.glyph != want.glyph)
+        return where + " shows \"" + have.glyph + "\" instead of \"" + want.glyph + "\"";
+      if (!want.blank() && (have.colorNumber() != want.colorNumber() || have.bg != want.bg))
+        return where + " has colour " + std::to_string(have.colorNumber()) + " instead of " +
+               std::to_string(want.colorNumber());
+    }
+  }
+  if (shown.cursorRow() != full.cursorRow() || shown.cursorColumn() != full.cursorColumn() ||
+      shown.cursorVisible() != full.cursorVisible())
+    return "the cursor is at " + std::to_string(shown.cursorRow()) + "," +
+           std::to_string(shown.cursorColumn()) + " instead of " +
+           std::to_string(full.cursorRow()) + "," + std::to_string(full.cursorColumn());
+  return std::nullopt;
+}
+
+::testing::AssertionResult matchesGolden(const PaneSnapshot& screen, const Golden& golden) {
   std::optional<std::string> difference = golden.firstDifference(screen);
   if (!difference) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << golden.name() << ": " << *difference
