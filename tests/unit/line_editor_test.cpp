@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,9 @@ struct EditCase {
   int beeps;
 };
 
+// Failures name the case rather than dump its fields.
+void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
+
 class KeyTable : public ::testing::TestWithParam<EditCase> {};
 
 TEST_P(KeyTable, StreamGivesLine) {
@@ -111,53 +115,53 @@ TEST_P(KeyTable, StreamGivesLine) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyTable,
     ::testing::Values(
-        EditCase{"typing appends", "12", "12", 2, false, 0},
-        EditCase{"backspace removes before cursor", "123{BS}", "12", 2, false, 0},
-        EditCase{"backspace at 0 removes first character", "123{Home}{BS}", "23", 0, false, 0},
-        EditCase{"backspace on empty line does nothing", "{BS}", "", 0, false, 0},
-        EditCase{"ctrl+h is backspace", "12{^H}", "1", 1, false, 0},
-        EditCase{"del removes at cursor", "123{Left}{Left}{Del}", "13", 1, false, 0},
-        EditCase{"del at end does nothing", "12{Del}", "12", 2, false, 0},
-        EditCase{"left at 0 does nothing", "{Left}1", "1", 1, false, 0},
-        EditCase{"right at end types a blank", "1{Right}", "1 ", 2, false, 0},
-        EditCase{"right inside moves", "12{Home}{Right}", "12", 1, false, 0},
-        EditCase{"overwrite replaces", "123{Home}9", "923", 1, false, 0},
-        EditCase{"insert inserts", "123{Home}{Ins}9", "9123", 1, true, 0},
-        EditCase{"a cursor key ends insert", "123{Home}{Ins}9{Right}8", "9183", 3, false, 0},
-        EditCase{"ins twice is overwrite", "12{Home}{Ins}{Ins}9", "92", 1, false, 0},
-        EditCase{"ctrl+r is ins", "12{Home}{^R}9", "912", 1, true, 0},
-        EditCase{"backspace keeps insert mode", "12{Ins}{BS}3", "13", 2, true, 0},
-        EditCase{"tab from 3 types 5 blanks", "abc{Tab}", "abc     ", 8, false, 0},
-        EditCase{"tab from 8 types 8 blanks", "abcdefgh{Tab}", "abcdefgh        ", 16, false, 0},
-        EditCase{"tab keeps insert mode", "ab{Home}{Ins}{Tab}", "        ab", 8, true, 0},
-        EditCase{"esc erases the line", "12345{Esc}", "", 0, false, 0},
-        EditCase{"ctrl+u erases the line", "12{Home}{Ins}{^U}", "", 0, false, 0},
-        EditCase{"ctrl+end cuts to the end", "12345{Left}{Left}{CEnd}", "123", 3, false, 0},
-        EditCase{"ctrl+e cuts to the end", "12345{Home}{^E}", "", 0, false, 0},
-        EditCase{"home and end", "123{Home}{End}4", "1234", 4, false, 0},
-        EditCase{"ctrl+k and ctrl+n are home and end", "123{^K}9{^N}4", "9234", 4, false, 0},
-        EditCase{"ctrl+] and ctrl+\\ move", "123{#29}{#29}{#28}9", "129", 3, false, 0},
-        EditCase{"word left", "ab cd.ef{CLeft}", "ab cd.ef", 6, false, 0},
-        EditCase{"word left twice", "ab cd.ef{CLeft}{CLeft}", "ab cd.ef", 3, false, 0},
-        EditCase{"word left to line start", "  ab{CLeft}{CLeft}", "  ab", 0, false, 0},
-        EditCase{"word right", "ab cd.ef{Home}{CRight}", "ab cd.ef", 3, false, 0},
-        EditCase{"word right to end", "ab cd  {Home}{CRight}{CRight}", "ab cd  ", 7, false, 0},
-        EditCase{"accented letters separate words", "a{#130} b{Home}{^F}", "aé b", 3, false, 0},
-        EditCase{"ctrl+b ends insert", "ab cd{Ins}{^B}x", "ab xd", 4, false, 0},
-        EditCase{"ctrl+j does nothing but end insert", "ab{Home}{Ins}{^J}x", "xb", 1, false, 0},
-        EditCase{"ctrl+enter does nothing", "ab{CEnter}", "ab", 2, false, 0},
-        EditCase{"up down pgup beep", "1{Up}{Down}{PgUp}{PgDn}{CHome}", "1", 1, false, 5},
-        EditCase{"alt letter and top row beep", "{AltX}{Alt1}{Alt=}", "", 0, false, 3},
-        EditCase{"alt with other key is ignored", "{Alt/}", "", 0, false, 0},
-        EditCase{"ctrl+g, l, ^ and _ beep", "{^G}{^L}{#30}{#31}", "", 0, false, 4},
-        EditCase{"shift+tab, modified F and ctrl+2 beep", "{STab}{SF1}{Ctrl2}", "", 0, false, 3},
-        EditCase{"function keys do nothing", "1{F1}{F12}", "1", 1, false, 0},
-        EditCase{"a beep keeps insert mode", "1{Home}{Ins}{Up}2", "21", 1, true, 1},
-        EditCase{"control letters typed as glyphs", "{^A}{^D}{^Z}", "\u263A\u2666\u2192", 3, false, 0},
-        EditCase{"253 ignored without beep", "1{#253}2", "12", 2, false, 0},
-        EditCase{"127 and high characters are typed", "{#127}{#130}", "\u2302é", 2, false, 0},
-        EditCase{"unknown keys ignored", "1{Other}", "1", 1, false, 0}),
-    [](const auto& info) { return "Row" + std::to_string(info.index); });
+        EditCase{"TypingAppends", "12", "12", 2, false, 0},
+        EditCase{"BackspaceRemovesBeforeCursor", "123{BS}", "12", 2, false, 0},
+        EditCase{"BackspaceAt0RemovesFirstCharacter", "123{Home}{BS}", "23", 0, false, 0},
+        EditCase{"BackspaceOnEmptyLineDoesNothing", "{BS}", "", 0, false, 0},
+        EditCase{"CtrlHIsBackspace", "12{^H}", "1", 1, false, 0},
+        EditCase{"DelRemovesAtCursor", "123{Left}{Left}{Del}", "13", 1, false, 0},
+        EditCase{"DelAtEndDoesNothing", "12{Del}", "12", 2, false, 0},
+        EditCase{"LeftAt0DoesNothing", "{Left}1", "1", 1, false, 0},
+        EditCase{"RightAtEndTypesABlank", "1{Right}", "1 ", 2, false, 0},
+        EditCase{"RightInsideMoves", "12{Home}{Right}", "12", 1, false, 0},
+        EditCase{"OverwriteReplaces", "123{Home}9", "923", 1, false, 0},
+        EditCase{"InsertInserts", "123{Home}{Ins}9", "9123", 1, true, 0},
+        EditCase{"ACursorKeyEndsInsert", "123{Home}{Ins}9{Right}8", "9183", 3, false, 0},
+        EditCase{"InsTwiceIsOverwrite", "12{Home}{Ins}{Ins}9", "92", 1, false, 0},
+        EditCase{"CtrlRIsIns", "12{Home}{^R}9", "912", 1, true, 0},
+        EditCase{"BackspaceKeepsInsertMode", "12{Ins}{BS}3", "13", 2, true, 0},
+        EditCase{"TabFrom3Types5Blanks", "abc{Tab}", "abc     ", 8, false, 0},
+        EditCase{"TabFrom8Types8Blanks", "abcdefgh{Tab}", "abcdefgh        ", 16, false, 0},
+        EditCase{"TabKeepsInsertMode", "ab{Home}{Ins}{Tab}", "        ab", 8, true, 0},
+        EditCase{"EscErasesTheLine", "12345{Esc}", "", 0, false, 0},
+        EditCase{"CtrlUErasesTheLine", "12{Home}{Ins}{^U}", "", 0, false, 0},
+        EditCase{"CtrlEndCutsToTheEnd", "12345{Left}{Left}{CEnd}", "123", 3, false, 0},
+        EditCase{"CtrlECutsToTheEnd", "12345{Home}{^E}", "", 0, false, 0},
+        EditCase{"HomeAndEnd", "123{Home}{End}4", "1234", 4, false, 0},
+        EditCase{"CtrlKAndCtrlNAreHomeAndEnd", "123{^K}9{^N}4", "9234", 4, false, 0},
+        EditCase{"CtrlBracketAndCtrlBackslashMoveLeftAndRight", "123{#29}{#29}{#28}9", "129", 3, false, 0},
+        EditCase{"WordLeft", "ab cd.ef{CLeft}", "ab cd.ef", 6, false, 0},
+        EditCase{"WordLeftTwice", "ab cd.ef{CLeft}{CLeft}", "ab cd.ef", 3, false, 0},
+        EditCase{"WordLeftToLineStart", "  ab{CLeft}{CLeft}", "  ab", 0, false, 0},
+        EditCase{"WordRight", "ab cd.ef{Home}{CRight}", "ab cd.ef", 3, false, 0},
+        EditCase{"WordRightToEnd", "ab cd  {Home}{CRight}{CRight}", "ab cd  ", 7, false, 0},
+        EditCase{"AccentedLettersSeparateWords", "a{#130} b{Home}{^F}", "aé b", 3, false, 0},
+        EditCase{"CtrlBEndsInsert", "ab cd{Ins}{^B}x", "ab xd", 4, false, 0},
+        EditCase{"CtrlJDoesNothingButEndInsert", "ab{Home}{Ins}{^J}x", "xb", 1, false, 0},
+        EditCase{"CtrlEnterDoesNothing", "ab{CEnter}", "ab", 2, false, 0},
+        EditCase{"UpDownPageKeysAndCtrlHomeBeep", "1{Up}{Down}{PgUp}{PgDn}{CHome}", "1", 1, false, 5},
+        EditCase{"AltLetterAndTopRowBeep", "{AltX}{Alt1}{Alt=}", "", 0, false, 3},
+        EditCase{"AltWithOtherKeyIsIgnored", "{Alt/}", "", 0, false, 0},
+        EditCase{"CtrlGLCaretAndUnderscoreBeep", "{^G}{^L}{#30}{#31}", "", 0, false, 4},
+        EditCase{"ShiftTabModifiedFAndCtrl2Beep", "{STab}{SF1}{Ctrl2}", "", 0, false, 3},
+        EditCase{"FunctionKeysDoNothing", "1{F1}{F12}", "1", 1, false, 0},
+        EditCase{"ABeepKeepsInsertMode", "1{Home}{Ins}{Up}2", "21", 1, true, 1},
+        EditCase{"ControlLettersTypedAsGlyphs", "{^A}{^D}{^Z}", "\u263A\u2666\u2192", 3, false, 0},
+        EditCase{"Code253IgnoredWithoutBeep", "1{#253}2", "12", 2, false, 0},
+        EditCase{"Code127AndHighCharactersAreTyped", "{#127}{#130}", "\u2302é", 2, false, 0},
+        EditCase{"UnknownKeysIgnored", "1{Other}", "1", 1, false, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LineEditor, EnterEndsWhereverTheCursorIsAndBreakIsReported) {
   EditRun run;
