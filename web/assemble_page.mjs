@@ -1,0 +1,47 @@
+// Puts the page together as one file: every "@INLINE name@" of
+// page/page.html becomes the text of that file (the page's own, xterm.js and
+// its style sheet, or the program built by Emscripten with its WebAssembly
+// inside), so that the page opens from disk with no other file and no
+// network. Usage: node assemble_page.mjs PROGRAM.js OUT.html
+import { readFileSync, writeFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const [programPath, outPath] = process.argv.slice(2);
+if (!programPath || !outPath) {
+  console.error('usage: node assemble_page.mjs PROGRAM.js OUT.html');
+  process.exit(2);
+}
+
+const sources = {
+  'page.css': join(here, 'page', 'page.css'),
+  'page.js': join(here, 'page', 'page.js'),
+  'xterm.js': join(here, 'node_modules', '@xterm', 'xterm', 'lib', 'xterm.js'),
+  'xterm.css': join(here, 'node_modules', '@xterm', 'xterm', 'css', 'xterm.css'),
+  'quelmar.js': programPath,
+};
+
+// Inside <script> and <style> only the end tag itself can end the element
+// early; "<\/" means the same in a script's strings and nothing else is
+// affected. The source-map comment would make the browser ask for a file.
+function inlineText(name, text) {
+  text = text.replace(/^\/\/# sourceMappingURL=.*$/gm, '');
+  return text.replace(/<\/(script|style)/gi, '<\\/$1');
+}
+
+const template = readFileSync(join(here, 'page', 'page.html'), 'utf8');
+const unknown = [];
+const page = template.replace(/@INLINE ([\w.]+)@/g, (whole, name) => {
+  if (!(name in sources)) {
+    unknown.push(name);
+    return whole;
+  }
+  return inlineText(name, readFileSync(sources[name], 'utf8'));
+});
+if (unknown.length > 0) {
+  console.error(`assemble_page: nothing to inline for ${unknown.join(', ')}`);
+  process.exit(1);
+}
+writeFileSync(outPath, page);
+console.log(`${outPath}: ${page.length} characters`);

@@ -1,0 +1,39 @@
+// The console's backend in a web page: the renderer's bytes go to xterm.js,
+// and the bytes xterm.js sends for the keys typed go to the key decoder, as
+// with a real terminal of exactly 80 x 25. Waiting for a key suspends the
+// program and lets the browser run until a key comes.
+#pragma once
+
+#include <optional>
+
+#include "console/backend.h"
+#include "terminal/key_decoder.h"
+#include "terminal/renderer.h"
+
+class WebBackend final : public Backend {
+ public:
+  WebBackend();
+
+  void present(Screen& screen) override;
+  std::optional<Key> waitKey() override;
+  std::optional<Key> readyKey() override;
+  void discardTypeAhead() override;
+  // The page is the keyboard and the screen: the abnormal end shows its
+  // message and waits for a key, as on a terminal.
+  bool interactive() const override { return true; }
+  void pause() override;
+
+  // A new run on the same page: keys typed between runs are dropped.
+  void start();
+  // The end of a run: the last screen stays, the cursor shown where the
+  // output left it.
+  void finish(Screen& screen);
+
+ private:
+  std::optional<Key> nextKey(bool wait);
+  void takeTyped();
+
+  Renderer renderer_;
+  KeyDecoder decoder_;
+  bool modesSent_ = false;
+};
