@@ -132,7 +132,8 @@
     const rows = [];
     for (let row = 0; row < term.rows; ++row) {
       const line = buffer.getLine(buffer.viewportY + row);
-      rows.push(line ? line.translateToString(true) : '');
+      // Blanks at the end of a row show nothing: the text leaves them out.
+      rows.push(line ? line.translateToString(true).replace(/ +$/, '') : '');
     }
     return rows.join('\n') + '\n';
   }

@@ -1,0 +1,309 @@
+// The web page in a real browser: Debian's Chromium opens the built file,
+// the keys are typed as real key events into xterm.js, and the screen is
+// read back from xterm.js cell by cell, colour and blink included, against
+// the golden screens of the tmux tests. Every page must also stay quiet: no
+// console error or warning and no request beyond its own file.
+//
+// Run: node --test web/tests/   (after bash web/build.sh)
+import { after, afterEach, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { launchChromium } from './browser.mjs';
+import { goldenRowText, loadFixture } from './golden.mjs';
+import {
+  PageSession, buildDir, kFinalQuestion, kRaceQuestion, kTens, pageBuilt,
+  pageUrl, purchase, toFinalMenu,
+} from './page_session.mjs';
+
+assert.ok(pageBuilt(), `no page at ${buildDir}: build it first with bash web/build.sh`);
+mkdirSync(join(buildDir, 'screens'), { recursive: true });
+
+let chromium;
+let session;
+
+before(async () => {
+  chromium = await launchChromium();
+  // The copy button writes to the clipboard; the tests read it back.
+  await chromium.browser.defaultBrowserContext()
+    .overridePermissions(new URL(pageUrl).origin === 'null' ? 'file://' : new URL(pageUrl).origin,
+                         ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+});
+
+after(async () => {
+  await chromium?.close();
+});
+
+async function openPage() {
+  session = await PageSession.open(chromium.browser);
+  return session;
+}
+
+afterEach(async () => {
+  if (!session) return;
+  const misdeeds = session.misdeeds();
+  await session.close();
+  session = null;
+  assert.deepEqual(misdeeds, [], 'the page logged an error or asked the network');
+});
+
+const clipboardText = () => session.tab.evaluate(() => navigator.clipboard.readText());
+
+// Every row a golden screen gives whole, as the text the buttons hand out.
+function assertRowsMatchGolden(text, golden) {
+  const rows = text.split('\n');
+  assert.equal(rows.length, 26, '25 rows, each ended by a line feed');
+  assert.equal(rows[25], '');
+  for (let row = 1; row <= 25; ++row) {
+    const expected = goldenRowText(golden, row);
+    if (expected !== null && !golden.rows[row - 1].prefixOnly) {
+      assert.equal(rows[row - 1], expected, `row ${row}`);
+    }
+  }
+}
+
+describe('the golden screens of the tmux tests, in the page', () => {
+  const human = toFinalMenu(kTens, '2', '1');
+  const cases = [
+    { name: 'title', fixture: 'title_first_prompt.screen', play: async () => {} },
+    {
+      name: 'rejected_line',
+      fixture: 'rejected_line.screen',
+      play: async (s) => s.play([['Dextérité ', 'abc']]),
+    },
+    {
+      name: 'sheet_human',
+      fixture: 'sheet_human_final_menu.screen',
+      play: async (s) => s.play(human),
+    },
+    {
+      name: 'sheet_sylphelin',
+      fixture: 'sheet_sylphelin_final_menu.screen',
+      play: async (s) => s.play(toFinalMenu(kTens, '6', '1')),
+    },
+    {
+      name: 'restart',
+      fixture: 'restart_final_menu.screen',
+      play: async (s) => s.play([...human, [kFinalQuestion, '2']]),
+    },
+    {
+      name: 'legend',
+      fixture: 'keys_legend.screen',
+      play: async (s) => {
+        await s.waitForQuestion('Dextérité ');
+        await s.type('1');
+        await s.press('t', 'Control');
+      },
+    },
+    {
+      name: 'farewell',
+      fixture: 'sheet_human_farewell.screen',
+      play: async (s) => s.play([...human, [kFinalQuestion, '1']]),
+      ended: true,
+    },
+  ];
+  for (const c of cases) {
+    test(c.name, async () => {
+      const s = await openPage();
+      await c.play(s);
+      await s.waitForGolden(loadFixture(c.fixture));
+      await s.screenshot(c.name);
+      if (c.ended) await s.waitForRun('ended');
+    });
+  }
+
+  test('break key: *Rupture*, the closing message, a key, the end', async () => {
+    const s = await openPage();
+    await s.waitForQuestion('Dextérité ');
+    await s.type('12');
+    await s.press('Home');
+    await s.waitForCursor(5, 11);
+    await s.press('c', 'Control');
+    const waiting = await s.waitForGolden(loadFixture('keys_break_wait.screen'));
+    assert.equal(waiting.cursorVisible, false, 'no cursor while the key is awaited');
+    await s.screenshot('break_wait');
+    // Keys typed during the pause before the wait are dropped: press until
+    // the run ends.
+    const end = Date.now() + 10000;
+    while (await s.tab.evaluate(() => document.body.dataset.run) !== 'ended') {
+      assert.ok(Date.now() < end, 'the run did not end after a key');
+      await s.type('x');
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    await s.waitForGolden(loadFixture('keys_break_end.screen'));
+    await s.screenshot('break_end');
+  });
+});
+
+describe('the page', () => {
+  test('is French, named Quelmar v1.4, and the console has the focus', async () => {
+    const s = await openPage();
+    assert.equal(await s.tab.evaluate(() => document.documentElement.lang), 'fr');
+    assert.equal(await s.tab.title(), 'Quelmar v1.4');
+    await s.waitForQuestion('Dextérité ');
+    assert.equal(await s.tab.evaluate(() => document.activeElement.classList
+      .contains('xterm-helper-textarea')), true, 'typing goes to the console at once');
+  });
+
+  test('blinking text blinks: the title is drawn and hidden in turn', async () => {
+    const s = await openPage();
+    await s.waitForQuestion('Dextérité ');
+    const phases = new Set();
+    const end = Date.now() + 2000;
+    while (phases.size < 2 && Date.now() < end) {
+      phases.add(await s.tab.evaluate(() => {
+        const row = document.querySelectorAll('.xterm-rows > div')[0];
+        return [...row.querySelectorAll('span')]
+          .filter((span) => span.textContent.includes('Quelmar'))
+          .some((span) => span.classList.contains('xterm-blink-hidden'));
+      }));
+      await new Promise((r) => setTimeout(r, 40));
+    }
+    assert.deepEqual([...phases].sort(), [false, true]);
+    // Text that does not blink stays drawn.
+    const steady = await s.tab.evaluate(() => {
+      const row = document.querySelectorAll('.xterm-rows > div')[2];
+      return row.querySelectorAll('.xterm-blink-hidden').length;
+    });
+    assert.equal(steady, 0);
+  });
+
+  test('the cursor: an underline in overwrite mode, a block in insert mode', async () => {
+    const s = await openPage();
+    await s.waitForQuestion('Dextérité ');
+    assert.equal(await s.cursorShape(), 'underline');
+    await s.press('Insert');
+    await s.tab.waitForFunction(() =>
+      document.querySelector('.xterm-rows .xterm-cursor-block') !== null, { timeout: 5000 });
+    await s.press('ArrowLeft');  // a cursor key ends insert mode
+    await s.tab.waitForFunction(() =>
+      document.querySelector('.xterm-rows .xterm-cursor-underline') !== null, { timeout: 5000 });
+  });
+
+  test('a key that beeps rings the bell; a key that does nothing does not', async () => {
+    const s = await openPage();
+    await s.waitForQuestion('Dextérité ');
+    await s.press('F1');
+    await s.press('ArrowUp');
+    await s.tab.waitForFunction(() => window.quelmar.bells > 0, { timeout: 5000 });
+    await s.type('7');
+    await s.waitForCursor(5, 12);
+    assert.equal(await s.tab.evaluate(() => window.quelmar.bells), 1);
+    assert.ok(['sound', 'flash'].includes(await s.tab.evaluate(() => window.quelmar.lastBell)));
+  });
+});
+
+describe('the key table, typed in the page', () => {
+  // Each case at the first question, whose answer starts at column 11 of
+  // row 5: the keys, then the line and the cursor column they leave.
+  const cases = [
+    { keys: ['12345', 'Home', 'Delete'], line: '2345', column: 11 },
+    { keys: ['12345', 'Home', 'End'], line: '12345', column: 16 },
+    { keys: ['123', 'Backspace'], line: '12', column: 13 },
+    { keys: ['12 34', '^ArrowLeft'], line: '12 34', column: 14 },
+    { keys: ['12 34', '^ArrowLeft', '^ArrowLeft'], line: '12 34', column: 11 },
+    { keys: ['12 34', 'Home', '^ArrowRight'], line: '12 34', column: 14 },
+    { keys: ['12345', 'Home', 'Insert', '9'], line: '912345', column: 12 },
+    { keys: ['12345', 'Home', '9'], line: '92345', column: 12 },
+    { keys: ['123', 'Escape'], line: '', column: 11 },
+    { keys: ['1', 'Tab', '2'], line: '1       2', column: 20 },
+    { keys: ['12', 'ArrowLeft', 'ArrowLeft', 'ArrowRight'], line: '12', column: 12 },
+  ];
+  const named = new Set(['Home', 'End', 'Delete', 'Backspace', 'Insert', 'Escape', 'Tab',
+                         'ArrowLeft', 'ArrowRight']);
+  for (const c of cases) {
+    test(c.keys.join(' '), async () => {
+      const s = await openPage();
+      await s.waitForQuestion('Dextérité ');
+      for (const key of c.keys) {
+        if (key.startsWith('^')) await s.press(key.slice(1), 'Control');
+        else if (named.has(key)) await s.press(key);
+        else await s.type(key);
+      }
+      const screen = await s.waitFor((x) => {
+        const text = x.cells[4].map((cell) => cell.glyph).join('').trimEnd();
+        return text === `Dextérité ${c.line}`.trimEnd() && x.cursorRow === 5 &&
+               x.cursorColumn === c.column;
+      }, `row 5 "Dextérité ${c.line}" with the cursor at column ${c.column}`);
+      assert.equal(screen.cursorVisible, true);
+    });
+  }
+
+  test('Ctrl+C with a selection copies it and does not break the run', async () => {
+    const s = await openPage();
+    await s.waitForQuestion('Dextérité ');
+    const box = await s.tab.evaluate(() => {
+      const r = document.querySelector('.xterm-screen').getBoundingClientRect();
+      return { x: r.x, y: r.y, width: r.width, height: r.height };
+    });
+    const cellWidth = box.width / 80;
+    const cellHeight = box.height / 25;
+    await s.tab.mouse.move(box.x + 1, box.y + cellHeight / 2);
+    await s.tab.mouse.down();
+    await s.tab.mouse.move(box.x + cellWidth * 12 - 1, box.y + cellHeight / 2, { steps: 5 });
+    await s.tab.mouse.up();
+    await s.press('c', 'Control');
+    await s.tab.waitForFunction(() => !window.quelmar.term.hasSelection(), { timeout: 5000 });
+    assert.equal(await clipboardText(), 'Quelmar v1.4');
+    await s.typeLine('10');
+    await s.waitForQuestion('Force ');
+  });
+});
+
+describe('the buttons under the console', () => {
+  test('Nouvelle partie starts a new run once the run has ended', async () => {
+    const s = await openPage();
+    const button = '#new-run';
+    await s.waitForQuestion('Dextérité ');
+    assert.equal(await s.tab.$eval(button, (b) => b.disabled), true, 'no new run while one goes on');
+    await s.play([...toFinalMenu(kTens, '2', '1'), [kFinalQuestion, '1']]);
+    await s.waitForRun('ended');
+    assert.equal(await s.tab.$eval(button, (b) => b.disabled), false);
+    await s.tab.click(button);
+    await s.waitForGolden(loadFixture('title_first_prompt.screen'));
+    await s.screenshot('new_run');
+    assert.equal(await s.tab.evaluate(() => document.body.dataset.run), 'running');
+    assert.equal(await s.tab.$eval(button, (b) => b.disabled), true);
+    // The keys go to the new run, which reaches its race menu.
+    await s.play(purchase(['15', '14', '13', '11', '10', '10']));
+    await s.waitForGolden(loadFixture('purchase_total_race_menu.screen'));
+    await s.waitForQuestion(kRaceQuestion);
+  });
+
+  test('Copier la feuille puts the 25 rows on the clipboard as text', async () => {
+    const s = await openPage();
+    await s.play(toFinalMenu(kTens, '6', '1'));
+    const golden = loadFixture('sheet_sylphelin_final_menu.screen');
+    await s.waitForGolden(golden);
+    await s.tab.click('#copy-sheet');
+    await s.tab.waitForFunction(() => document.getElementById('notice').textContent !== '',
+                                { timeout: 5000 });
+    assertRowsMatchGolden(await clipboardText(), golden);
+    // The focus is back on the console: the answer goes to the final menu.
+    await s.type('1');
+    await s.waitForCursor(22, 4);
+  });
+
+  test('Enregistrer downloads the 25 rows as quelmar.txt', async () => {
+    const s = await openPage();
+    const downloads = mkdtempSync(join(tmpdir(), 'quelmar-downloads-'));
+    try {
+      const cdp = await s.tab.createCDPSession();
+      await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+      await s.play(toFinalMenu(kTens, '2', '2'));
+      const golden = loadFixture('sheet_human_final_menu.screen');
+      await s.waitForGolden(golden);
+      await s.tab.click('#save-sheet');
+      const file = join(downloads, 'quelmar.txt');
+      const end = Date.now() + 10000;
+      while (!existsSync(file)) {
+        assert.ok(Date.now() < end, 'no quelmar.txt downloaded');
+        await new Promise((r) => setTimeout(r, 50));
+      }
+      assertRowsMatchGolden(readFileSync(file, 'utf8'), golden);
+    } finally {
+      rmSync(downloads, { recursive: true, force: true });
+    }
+  });
+});
