@@ -12,6 +12,8 @@ top="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
 declare -A forbidden=(
   [console]="creation terminal app web"
   [creation]="terminal app web"
+  [terminal]="app web"
+  [web]="app"
 )
 
 status=0

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Builds the web page: build-web/quelmar.html, one self-contained file.
-# Usage: bash web/build.sh [BUILD_DIR]   (default: build-web at the top)
+# Usage: bash web/build.sh [BUILD_DIR [CMAKE_OPTIONS...]]
+#   BUILD_DIR defaults to build-web at the top; -DQUELMAR_WERROR=ON makes
+#   warnings errors, as the test command does.
 # Needs Debian's emscripten and node-acorn, and npm for xterm.js.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/build-web}"
+shift || true
 
 # Debian's em++ runs its tools with the node on PATH and needs the acorn
 # parser from /usr/share/nodejs.
@@ -18,5 +21,5 @@ if [ ! -f "$root/web/node_modules/.package-lock.json" ] ||
   (cd "$root/web" && npm ci --ignore-scripts --no-audit --no-fund)
 fi
 
-emcmake cmake -S "$root/web" -B "$out" >/dev/null
-cmake --build "$out"
+emcmake cmake -S "$root/web" -B "$out" "$@" >/dev/null
+cmake --build "$out" -j "$(nproc 2>/dev/null || echo 2)"

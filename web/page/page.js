@@ -179,6 +179,14 @@
     term.focus();
   });
 
+  // Browsers keep Ctrl+T for a new tab and never hand it to the page: the
+  // button types it instead.
+  document.getElementById('legend').addEventListener('click', () => {
+    typed.push(Uint8Array.of(20));
+    wake();
+    term.focus();
+  });
+
   // --- runs ----------------------------------------------------------------
 
   let startNewRun = null;

@@ -285,6 +285,18 @@ describe('the buttons under the console', () => {
     await s.waitForCursor(22, 4);
   });
 
+  test('Légende types Ctrl+T, which a browser keeps for itself', async () => {
+    const s = await openPage();
+    await s.waitForQuestion('Dextérité ');
+    await s.type('1');
+    await s.waitForCursor(5, 12);
+    await s.tab.click('#legend');
+    await s.waitForGolden(loadFixture('keys_legend.screen'));
+    // The focus is back on the console: typing goes on where it was.
+    await s.type('0');
+    await s.waitForCursor(5, 13);
+  });
+
   test('Enregistrer downloads the 25 rows as quelmar.txt', async () => {
     const s = await openPage();
     const downloads = mkdtempSync(join(tmpdir(), 'quelmar-downloads-'));
