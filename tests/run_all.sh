@@ -1,15 +1,38 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the unit tests, the render tests
-# through a terminal emulator and the end-to-end tests in tmux (CTest), then
-# the sanitizer build with a whole piped session, then a bounded fuzzing run
-# of each input parser, then the web page built with Emscripten and its
-# browser tests in Chromium. Exits non-zero on any failure.
+# The test command. Installs what the tests need (with apt-get when run as
+# root; otherwise it names the packages and stops), builds everything with
+# warnings as errors, and runs every test: the layer check; with CTest the
+# unit tests, the render tests through a terminal emulator and the
+# end-to-end tests in tmux; the sanitizer build with whole piped sessions;
+# a bounded fuzzing run of each input parser; the web page built with
+# Emscripten and its browser tests in Chromium. Exits non-zero on any
+# failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
+source tools/packages.sh
+
+need cmake cmake
+need_cxx
+need_builder
+need ninja ninja-build
+need pkg-config pkg-config
+need /usr/include/gtest/gtest.h libgtest-dev
+need /usr/include/vterm.h libvterm-dev
+need tmux tmux
+need dpkg:ncurses-term ncurses-term
+need clang++ clang
+need dpkg:libclang-rt-14-dev libclang-rt-14-dev
+need /usr/include/ncurses.h libncurses-dev
+need em++ emscripten
+need dpkg:node-acorn node-acorn
+need chromium chromium
+need npm npm
+install_needed "The tests" || exit 1
 
 bash tests/check_layers.sh
-cmake -S . -B build -DQUELMAR_WERROR=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELMAR_WERROR=ON -DQUELMAR_TESTS=ON \
+  -DQUELMAR_BENCH=ON -DQUELMAR_TESTS_REQUIRED=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
 

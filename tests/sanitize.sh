@@ -17,17 +17,15 @@ mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 start=$SECONDS
 
-# What a fresh machine may lack.
-missing=()
-command -v cmake >/dev/null 2>&1 || missing+=(cmake)
-command -v ninja >/dev/null 2>&1 || missing+=(ninja-build)
-[ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
+source "$top/tools/packages.sh"
 # The compiler: $CXX, or the first of clang++ and g++ that builds and links
 # C++20 under the sanitizers (clang++ needs its runtimes for that).
 probe_compiler() {
   printf '#include <string>\nint main() { return static_cast<int>(std::string("x").size()) - 1; }\n' |
     "$1" -std=c++20 -x c++ -fsanitize=address,undefined -o "$out/.probe" - >/dev/null 2>&1
 }
+need cmake cmake
+need /usr/include/gtest/gtest.h libgtest-dev
 cxx="${CXX:-}"
 if [ -z "$cxx" ]; then
   for candidate in clang++ g++; do
@@ -39,14 +37,10 @@ if [ -z "$cxx" ]; then
 fi
 if [ -z "$cxx" ]; then
   cxx=g++
-  missing+=(g++)
+  need g++ g++
 fi
-if [ "${#missing[@]}" -gt 0 ]; then
-  echo "== installing ${missing[*]}"
-  if [ "$(id -u)" = 0 ]; then sudo=""; else sudo="sudo"; fi
-  $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq \
-    "${missing[@]}" >/dev/null || { echo "cannot install ${missing[*]}" >&2; exit 1; }
-fi
+need_builder
+install_needed "The sanitizer run" || exit 1
 
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -56,7 +50,7 @@ echo "== configuring $out with $cxx"
 generator=()
 if [ ! -f "$out/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
 cmake -S "$top" -B "$out" "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$sanitize" -DQUELMAR_WERROR=ON \
+  -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$sanitize" -DQUELMAR_WERROR=ON -DQUELMAR_TESTS=ON \
   -DCMAKE_EXE_LINKER_FLAGS="$sanitize" >"$out/configure.log" 2>&1 ||
   { cat "$out/configure.log" >&2; echo "configure failed" >&2; exit 1; }
 

@@ -19,21 +19,17 @@ seconds="${FUZZ_SECONDS:-30}"
 start=$SECONDS
 
 # A fresh machine may lack clang or its sanitizer and fuzzer runtimes.
-need_install=0
-command -v clang++ >/dev/null 2>&1 || need_install=1
-if [ "$need_install" = 0 ]; then
-  probe="$out/.probe"
+source "$top/tools/packages.sh"
+probe_fuzzer() {
+  local probe="$out/.probe"
   mkdir -p "$probe"
   printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' \
     >"$probe/probe.cpp"
-  clang++ -fsanitize=fuzzer,address,undefined "$probe/probe.cpp" -o "$probe/probe" \
-    >/dev/null 2>&1 || need_install=1
-fi
-if [ "$need_install" = 1 ]; then
-  echo "== installing clang and its runtimes"
-  if [ "$(id -u)" = 0 ]; then sudo=""; else sudo="sudo"; fi
-  $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq \
-    clang libclang-rt-14-dev >/dev/null || { echo "cannot install clang" >&2; exit 1; }
+  clang++ -fsanitize=fuzzer,address,undefined "$probe/probe.cpp" -o "$probe/probe" >/dev/null 2>&1
+}
+if ! command -v clang++ >/dev/null 2>&1 || ! probe_fuzzer; then
+  needed_packages+=(clang libclang-rt-14-dev)
+  install_needed "The fuzz run" || exit 1
 fi
 
 cxxflags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
