@@ -220,7 +220,9 @@ void Renderer::setAttribute(Pass& p, int attr) const {
   const int fg = attr & kForegroundBits;
   std::string& out = p.out;
   out += "\x1b[";
-  if (v.attr < 0) {
+  // Without SGR 25 blinking ends only with SGR 0, which resets the colour.
+  const bool reset = v.attr < 0 || (!family_.blinkOff && !blink && (v.attr & kBlinkBit) != 0);
+  if (reset) {
     out += '0';
     if (blink) out += ";5";
     if (colors_) {
@@ -394,7 +396,13 @@ void Renderer::scrollWindow(Pass& p, int count, bool region) const {
   if (p.view.attr < 0) setAttribute(p, kStartColor);
   if (region) {
     p.out += "\x1b[1;24r";
-    appendCsi(p.out, count, 'S');
+    if (family_.scrollUp) {
+      appendCsi(p.out, count, 'S');
+    } else {
+      // A line feed on the region's last row scrolls the region.
+      p.out += "\x1b[24H";
+      p.out.append(static_cast<std::size_t>(count), '\n');
+    }
     p.out += "\x1b[r";
     p.view.row = 1;
     p.view.column = 1;
@@ -464,7 +472,7 @@ std::string Renderer::render(Screen& screen) {
       if (way.out.size() + glyphBytesToShow(way.view, screen) > limit) return;
       if (paintDiff(way, screen, limit)) best = std::move(way);
     };
-    if (scrolled) {
+    if (scrolled && family_.scrollUp) {
       Pass whole{view_, {}, 0, false};
       scrollWindow(whole, static_cast<int>(scrolls), false);
       tryWay(whole);
@@ -495,19 +503,31 @@ std::string Renderer::render(Screen& screen) {
   }
   if (visible) {
     moveTo(best, row, column);
-    const int style = shape == CursorShape::Underline ? 3 : 1;
-    if (style != cursorStyle_) {
-      best.out += "\x1b[";
-      appendNumber(best.out, style);
-      best.out += " q";
-      cursorStyle_ = style;
+    const bool underline = shape == CursorShape::Underline;
+    if (family_.shapes == TerminalFamily::CursorShapes::Decscusr) {
+      const int style = underline ? 3 : 1;
+      if (style != cursorStyle_) {
+        best.out += "\x1b[";
+        appendNumber(best.out, style);
+        best.out += " q";
+        cursorStyle_ = style;
+      }
+    } else if (family_.shapes == TerminalFamily::CursorShapes::LinuxCursorSize) {
+      // The console's cursor size: 2 an underline, 4 the lower half.
+      const int size = underline ? 2 : 4;
+      if (size != cursorStyle_) {
+        best.out += "\x1b[?";
+        appendNumber(best.out, size);
+        best.out += 'c';
+        cursorStyle_ = size;
+      }
     }
-    if (hide || !wasShown) best.out += kShowCursor;
+    if ((hide || !wasShown) && family_.hideCursor) best.out += kShowCursor;
   }
   shape_ = visible ? shape : CursorShape::Hidden;
   shapeKnown_ = true;
   view_ = std::move(best.view);
-  if (!hide) return std::move(best.out);
+  if (!hide || !family_.hideCursor) return std::move(best.out);
   return kHideCursor + best.out;
 }
 

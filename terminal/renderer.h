@@ -29,6 +29,10 @@
 //   ESC [ 3 SP q         blinking underline cursor (overwrite mode)
 //   ESC [ 1 SP q         blinking block cursor (insert mode)
 //   BEL                  the beep
+// A terminal family without some of these gets its own instead (see
+// terminal_family.h): line feeds on row 24 of the region for ESC [ n S,
+// SGR 0 for SGR 25, ESC [ ? 2 c / ESC [ ? 4 c for the cursor shapes, no
+// colour codes, no cursor hiding.
 // Automatic wrap is off while the program runs (set by the terminal state).
 // The cursor is hidden while an update writes, except for the edits of a
 // typed line that stay on the rows the cursor leaves and reaches.
@@ -39,6 +43,7 @@
 #include <string>
 
 #include "console/screen.h"
+#include "terminal/terminal_family.h"
 
 struct TerminalSize {
   int rows = kScreenRows;
@@ -47,7 +52,9 @@ struct TerminalSize {
 
 class Renderer {
  public:
-  explicit Renderer(bool colors = true) : colors_(colors) {}
+  // Colours are used where they are wanted and the family has them.
+  explicit Renderer(bool colors = true, const TerminalFamily& family = xtermFamily())
+      : colors_(colors && family.colors), family_(family) {}
 
   // The bytes that make the terminal show `screen`. Takes the screen's
   // pending beeps.
@@ -104,6 +111,7 @@ class Renderer {
   void clearAll(Pass& p) const;
 
   bool colors_;
+  const TerminalFamily& family_;
   TerminalSize size_;
   bool known_ = false;
   View view_;

@@ -29,6 +29,11 @@ bool canDraw() {
   return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
 }
 
+const TerminalFamily& familyOfTerm() {
+  const char* term = std::getenv("TERM");
+  return terminalFamily(term != nullptr ? term : "");
+}
+
 bool colorsWanted() {
   const char* noColor = std::getenv("NO_COLOR");
   return noColor == nullptr || *noColor == '\0';
@@ -40,7 +45,7 @@ Terminal::Terminal()
     : inputIsTerminal_(::isatty(kIn) == 1),
       outputIsTerminal_(::isatty(kOut) == 1),
       drawing_(outputIsTerminal_ && canDraw()),
-      renderer_(colorsWanted()) {
+      renderer_(colorsWanted(), familyOfTerm()) {
   // The keyboard's terminal: standard input when it is one; otherwise the
   // terminal the screen is drawn on, whose keys the program does not read.
   const int modesFd = inputIsTerminal_ ? kIn : (outputIsTerminal_ ? kOut : -1);
@@ -62,6 +67,7 @@ Terminal::Terminal()
     // TCSANOW: keys typed before the start are kept, not flushed.
     ::tcsetattr(modesFd, TCSANOW, &raw);
   }
+  terminal_state::setFamily(familyOfTerm());
   terminal_state::arm(modesFd, haveModes ? &saved_ : nullptr, haveModes ? &raw : nullptr, kOut,
                       drawing_);
   terminal_state::installSignalHandlers();

@@ -12,12 +12,13 @@
 namespace terminal_state {
 namespace {
 
-// Colours off, automatic wrap on, the terminal's own cursor shape, cursor shown.
-constexpr char kUndoModes[] = "\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h";
 // Automatic wrap off. The renderer hides the cursor itself as its first
 // paint begins.
 constexpr char kProgramModes[] = "\x1b[?7l";
 
+// Colours off, automatic wrap on, the terminal's own cursor shape, cursor
+// shown: in the codes of the terminal's family.
+std::string_view undo_ = xtermFamily().undo;
 int modesFd_ = -1;
 int outputFd_ = -1;
 bool haveSaved_ = false;
@@ -121,7 +122,7 @@ void restore() {
   ::pthread_sigmask(SIG_BLOCK, &all, &before);
   if (active_ == 1) {
     active_ = 0;
-    if (outputModes_) writeAll(outputFd_, kUndoModes);
+    if (outputModes_) writeAll(outputFd_, undo_);
     if (haveSaved_) ::tcsetattr(modesFd_, TCSADRAIN, &saved_);
   }
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
@@ -133,7 +134,9 @@ std::string_view undoModes() {
 
 std::string_view programModes() { return {kProgramModes, sizeof kProgramModes - 1}; }
 
-std::string_view programModesUndone() { return {kUndoModes, sizeof kUndoModes - 1}; }
+std::string_view programModesUndone() { return undo_; }
+
+void setFamily(const TerminalFamily& family) { undo_ = family.undo; }
 
 void restoreAfterUndoWritten() {
   if (active_ != 1) return;

@@ -9,7 +9,13 @@
 #include <string_view>
 #include <termios.h>
 
+#include "terminal/terminal_family.h"
+
 namespace terminal_state {
+
+// The family whose codes undo the program's modes at the end (xterm's
+// until said). Called before arm().
+void setFamily(const TerminalFamily& family);
 
 // Remembers the modes found on `modesFd` (the keyboard's terminal, -1 when
 // there is none) and the ones the program set there, and whether the output

@@ -137,6 +137,7 @@ void EdgeWatch::feed(std::string_view bytes) {
   VTermPos after{};
   vterm_state_get_cursorpos(state_, &after);
   for (int row : rowsWrittenInView_) {
+    if (shownCursorAllowed_) break;
     if (row != before.row + 1 && row != after.row + 1) {
       fault("glyph written on row " + std::to_string(row) + " with the cursor shown, moving from row " +
             std::to_string(before.row + 1) + " to row " + std::to_string(after.row + 1));

@@ -67,6 +67,9 @@ class EdgeWatch {
   EdgeWatch& operator=(const EdgeWatch&) = delete;
 
   void setEdges(TerminalSize size) { edges_ = size; }
+  // For a terminal that cannot hide its cursor: glyphs written with it
+  // shown are no fault.
+  void allowShownCursor() { shownCursorAllowed_ = true; }
   // The bytes of one update.
   void feed(std::string_view bytes);
   // What went wrong since the last call.
@@ -81,5 +84,6 @@ class EdgeWatch {
   TerminalSize edges_;
   std::vector<std::string> faults_;
   bool cursorVisible_ = true;
+  bool shownCursorAllowed_ = false;
   std::vector<int> rowsWrittenInView_;  // rows of glyphs written with the cursor shown
 };

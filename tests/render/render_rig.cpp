@@ -9,6 +9,7 @@ namespace {
 // What the program sends when it starts drawing: automatic wrap off, cursor
 // hidden.
 constexpr char kProgramStart[] = "\x1b[?7l\x1b[?25l";
+constexpr char kProgramStartNoHide[] = "\x1b[?7l";
 
 // A terminal is never clean when the program starts: text in odd colours, a
 // scroll region and blinking left by whatever ran before.
@@ -44,7 +45,7 @@ int paletteIndexOf(int pcColor) {
 }
 
 std::vector<std::string> screenDifferences(const Screen& model, const EmulatedTerminal& term,
-                                           bool colors) {
+                                           bool colors, const TerminalFamily& family) {
   std::vector<std::string> out;
   auto fault = [&](std::string text) {
     if (out.size() < 12) out.push_back(std::move(text));
@@ -83,7 +84,13 @@ std::vector<std::string> screenDifferences(const Screen& model, const EmulatedTe
   const int column = std::min(model.column(), kScreenColumns);
   const bool shown = model.cursorShape() != CursorShape::Hidden && model.row() <= term.rows() &&
                      column <= term.columns();
-  if (shown != term.cursorVisible()) {
+  if (!family.hideCursor) {
+    // The cursor stays shown throughout: only its place is checked.
+    if (shown && (term.cursorRow() != model.row() || term.cursorColumn() != column)) {
+      fault("cursor at " + where(term.cursorRow(), term.cursorColumn()) + ", model at " +
+            where(model.row(), model.column()));
+    }
+  } else if (shown != term.cursorVisible()) {
     fault(std::string("cursor ") + (term.cursorVisible() ? "shown" : "hidden") +
           " against the model");
   } else if (shown) {
@@ -93,7 +100,7 @@ std::vector<std::string> screenDifferences(const Screen& model, const EmulatedTe
     }
     // Overwrite shows an underline, insert a block.
     const int shape = model.cursorShape() == CursorShape::Underline ? 2 : 1;
-    if (term.cursorShape() != shape) {
+    if (family.shapes == TerminalFamily::CursorShapes::Decscusr && term.cursorShape() != shape) {
       fault("cursor shape " + std::to_string(term.cursorShape()) + ", wanted " +
             std::to_string(shape));
     }
@@ -101,13 +108,19 @@ std::vector<std::string> screenDifferences(const Screen& model, const EmulatedTe
   return out;
 }
 
-RenderRig::RenderRig(TerminalSize size, bool colors)
-    : colors_(colors), renderer_(colors), terminal_(size.rows, size.columns) {
+RenderRig::RenderRig(TerminalSize size, bool colors, const TerminalFamily& family)
+    : colors_(colors && family.colors),
+      family_(family),
+      renderer_(colors, family),
+      terminal_(size.rows, size.columns) {
   renderer_.setSize(size);
   watch_.setEdges(size);
   terminal_.feed(kLeftovers);
-  terminal_.feed(kProgramStart);
-  watch_.feed(kProgramStart);
+  // A terminal that cannot hide the cursor is sent automatic wrap off only.
+  const std::string_view start = family.hideCursor ? kProgramStart : kProgramStartNoHide;
+  if (!family.hideCursor) watch_.allowShownCursor();
+  terminal_.feed(start);
+  watch_.feed(start);
 }
 
 std::string RenderRig::render() {
@@ -130,7 +143,7 @@ void RenderRig::scribble(const std::string& bytes) {
 }
 
 std::vector<std::string> RenderRig::faults() {
-  std::vector<std::string> out = screenDifferences(screen_, terminal_, colors_);
+  std::vector<std::string> out = screenDifferences(screen_, terminal_, colors_, family_);
   for (std::string& f : watch_.takeFaults()) out.push_back(std::move(f));
   return out;
 }

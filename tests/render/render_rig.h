@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "terminal/renderer.h"
+#include "terminal/terminal_family.h"
 #include "console/screen.h"
 #include "tests/render/emulated_terminal.h"
 
@@ -15,12 +16,16 @@ int paletteIndexOf(int pcColor);
 
 // Where the emulated terminal differs from the model, within the part of the
 // grid the terminal has room for; and, beyond that part, any glyph at all.
+// Cursor visibility and shape are checked where the family can set them
+// in a way the emulator shows (xterm's codes).
 std::vector<std::string> screenDifferences(const Screen& model, const EmulatedTerminal& term,
-                                           bool colors);
+                                           bool colors,
+                                           const TerminalFamily& family = xtermFamily());
 
 class RenderRig {
  public:
-  explicit RenderRig(TerminalSize size, bool colors = true);
+  explicit RenderRig(TerminalSize size, bool colors = true,
+                     const TerminalFamily& family = xtermFamily());
 
   Screen& screen() { return screen_; }
   Renderer& renderer() { return renderer_; }
@@ -42,6 +47,7 @@ class RenderRig {
 
  private:
   bool colors_;
+  const TerminalFamily& family_;
   Screen screen_;
   Renderer renderer_;
   EmulatedTerminal terminal_;
