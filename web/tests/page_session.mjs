@@ -196,7 +196,10 @@ export class PageSession {
     });
   }
 
+  // Taken while blinking text is drawn, so that a person sees all of it.
   async screenshot(name) {
+    await this.tab.waitForFunction(() => document.querySelector('.xterm-blink-hidden') === null,
+                                   { timeout: 2000, polling: 'raf' });
     await this.tab.screenshot({ path: join(buildDir, 'screens', `${name}.png`) });
   }
 
