@@ -1,52 +1,104 @@
 // The program entry: runs the flow once on the real console and ends the
-// run. Every way a run ends comes back here as RunEnded; the terminal is
-// restored and the exit status is 0.
+// run. Every way a run ends comes back here as RunEnded; the terminal is put
+// back, then the run ends with status 0, or by the signal that asked for the
+// end, or, when the output took no more writes, as a failed write calls
+// for: a reader gone ends it as SIGPIPE would, anything else is said in one
+// line on standard error with status 1.
+#include <cerrno>
+#include <csignal>
 #include <cstring>
-#include <iostream>
+#include <fcntl.h>
 #include <memory>
 #include <new>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <unistd.h>
 
 #include "console/console.h"
 #include "console/run_end.h"
 #include "terminal/terminal.h"
+#include "terminal/terminal_state.h"
 #include "terminal/write_all.h"
 #include "creation/program_flow.h"
 
 namespace {
 
-constexpr const char* kVersion = "Quelmar v1.4";
+constexpr std::string_view kVersion = "Quelmar v1.4";
+constexpr int kWriteFailedStatus = 1;
+constexpr int kBadArgumentStatus = 2;
 
-// Returns the exit status when the arguments end the program at once.
-int handleArguments(int argc, char** argv) {
-  if (argc <= 1) return -1;
+// Descriptors 0 to 2 found closed are held by /dev/null from now on, so that
+// nothing the program opens later takes their place: the screen never goes
+// into whatever happened to get descriptor 1. Returns whether standard
+// output was open.
+bool holdStandardDescriptors() {
+  bool outputOpen = true;
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    if (fd == STDOUT_FILENO) outputOpen = false;
+    // The lowest free descriptor: this one, the ones below being open.
+    const int held = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (held >= 0 && held != fd) {
+      ::dup2(held, fd);
+      ::close(held);
+    }
+  }
+  return outputOpen;
+}
+
+// The end of a run whose standard output failed with `error`.
+int writeFailed(int error) {
+  if (error == EPIPE && !terminal_state::pipeSignalInheritedIgnored())
+    return terminal_state::endBySignal(SIGPIPE);
+  const std::string line = std::string("quelmar: écriture impossible sur la sortie standard : ") +
+                           std::strerror(error) + "\n";
+  (void)writeAll(STDERR_FILENO, line);
+  return kWriteFailedStatus;
+}
+
+// What the arguments say, when they end the program at once: the text, the
+// descriptor it goes to and the exit status.
+struct ArgumentAnswer {
+  std::string text;
+  int fd;
+  int status;
+};
+
+std::optional<ArgumentAnswer> answerArguments(int argc, char** argv) {
+  if (argc <= 1) return std::nullopt;
   const bool help = std::strcmp(argv[1], "--help") == 0;
   const bool version = std::strcmp(argv[1], "--version") == 0;
   if (argc == 2 && help) {
-    std::cout << "Usage: quelmar\n"
-                 "Crée un personnage pas à pas : attributs, race, niveaux et feuille de personnage.\n"
-                 "Le programme ne prend aucun argument ; il lit ses réponses au clavier\n"
-                 "ou sur l'entrée standard, une par ligne.\n"
-                 "  --help     affiche cette aide\n"
-                 "  --version  affiche la version\n";
-    return 0;
+    return ArgumentAnswer{
+        "Usage: quelmar\n"
+        "Crée un personnage pas à pas : attributs, race, niveaux et feuille de personnage.\n"
+        "Le programme ne prend aucun argument ; il lit ses réponses au clavier\n"
+        "ou sur l'entrée standard, une par ligne.\n"
+        "  --help     affiche cette aide\n"
+        "  --version  affiche la version\n",
+        STDOUT_FILENO, 0};
   }
-  if (argc == 2 && version) {
-    std::cout << kVersion << '\n';
-    return 0;
-  }
+  if (argc == 2 && version) return ArgumentAnswer{std::string(kVersion) + "\n", STDOUT_FILENO, 0};
   // The word named is the first one not understood: "extra" in
   // "--help extra".
   const char* unexpected = help || version ? argv[2] : argv[1];
-  std::cerr << "quelmar: argument inattendu : " << unexpected << " (voir quelmar --help)\n";
-  return 2;
+  return ArgumentAnswer{std::string("quelmar: argument inattendu : ") + unexpected +
+                            " (voir quelmar --help)\n",
+                        STDERR_FILENO, kBadArgumentStatus};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const int status = handleArguments(argc, argv); status >= 0) return status;
+  const bool outputOpen = holdStandardDescriptors();
+  if (!outputOpen) return writeFailed(EBADF);
+
+  if (const std::optional<ArgumentAnswer> answer = answerArguments(argc, argv)) {
+    const int error = writeAll(answer->fd, answer->text);
+    if (error != 0 && answer->fd == STDOUT_FILENO) return writeFailed(error);
+    return answer->status;
+  }
 
   std::unique_ptr<Terminal> terminal;
   std::unique_ptr<Console> console;
@@ -60,14 +112,21 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  RunEnded ending;
   try {
     ProgramFlow flow(*console);
     flow.run();
     console->endProgram();
-  } catch (const RunEnded&) {
+  } catch (const RunEnded& how) {
+    ending = how;
   } catch (const std::bad_alloc&) {
     // Nothing more can be shown safely; the terminal is put back below.
   }
   terminal->finish(console->screen());
+  // A signal that asked for the end while the last screen was written counts
+  // as well; it comes before a failed write, which it may have caused.
+  const int sig = ending.signal != 0 ? ending.signal : terminal_state::endRequested();
+  if (sig != 0) return terminal_state::endBySignal(sig);
+  if (const int error = terminal->writeError(); error != 0) return writeFailed(error);
   return 0;
 }

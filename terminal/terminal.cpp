@@ -10,6 +10,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "console/run_end.h"
 #include "terminal/terminal_state.h"
 #include "terminal/write_all.h"
 
@@ -84,10 +85,12 @@ TerminalSize Terminal::querySize() const {
   return {};
 }
 
+// A write that fails ends the run: there is no one left to show it to, or
+// nowhere to keep it. At the end itself the failure is only noted.
 void Terminal::write(const std::string& bytes) {
-  // A failed write means the output is gone: nothing more can be shown, and
-  // the run goes on to its end without it.
-  (void)writeAll(kOut, bytes);
+  if (writeError_ != 0) return;
+  writeError_ = writeAll(kOut, bytes);
+  if (writeError_ != 0 && !finishing_) throw RunEnded{.writeError = writeError_};
 }
 
 void Terminal::attach(Screen& screen) {
@@ -119,9 +122,10 @@ bool Terminal::redrawIfAsked() {
 // Reads what the input has within the timeout (-1: as long as it takes).
 // False when the input has ended.
 bool Terminal::fill(int timeoutMs) {
-  pollfd p{kIn, POLLIN, 0};
-  const int ready = ::poll(&p, 1, timeoutMs);
-  if (ready <= 0) return true;  // timeout, or a signal to look at
+  pollfd p[2] = {{kIn, POLLIN, 0}, {terminal_state::wakeFd(), POLLIN, 0}};
+  const int ready = ::poll(p, p[1].fd >= 0 ? 2 : 1, timeoutMs);
+  // Timeout, or a signal to look at.
+  if (ready <= 0 || p[0].revents == 0) return true;
   char buffer[4096];
   const ssize_t n = ::read(kIn, buffer, sizeof buffer);
   if (n < 0) return errno == EINTR || errno == EAGAIN;
@@ -149,6 +153,9 @@ std::optional<Key> Terminal::decodeBuffered() {
 
 std::optional<Key> Terminal::nextKey(Wait wait) {
   for (;;) {
+    // Woken or not, every flag is looked at before the next poll.
+    terminal_state::clearWake();
+    if (const int sig = terminal_state::endRequested()) throw RunEnded{.signal = sig};
     if (terminal_state::takeInterrupt()) return Key::of(KeyCode::CtrlBreak);
     if (lastScreen_ != nullptr && redrawIfAsked()) write(renderer_.render(*lastScreen_));
     if (auto key = decodeBuffered()) return key;
@@ -174,9 +181,27 @@ void Terminal::discardTypeAhead() {
   decoder_.clear();
 }
 
-void Terminal::pause() { std::this_thread::sleep_for(kAbortPause); }
+// A signal that asks the run to end cuts the pause short.
+void Terminal::pause() {
+  const std::int64_t end = nowMs() + kAbortPause.count();
+  for (std::int64_t left = kAbortPause.count(); left > 0; left = end - nowMs()) {
+    terminal_state::clearWake();
+    if (terminal_state::endRequested() != 0) return;
+    pollfd p{terminal_state::wakeFd(), POLLIN, 0};
+    if (p.fd < 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(left));
+      return;
+    }
+    ::poll(&p, 1, static_cast<int>(left));
+  }
+}
 
 void Terminal::finish(Screen& screen) {
+  finishing_ = true;
+  if (writeError_ != 0) {
+    terminal_state::restore();
+    return;
+  }
   if (drawing_) {
     std::string last = renderer_.render(screen);
     last += renderer_.park(screen);

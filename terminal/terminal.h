@@ -34,6 +34,9 @@ class Terminal final : public Backend {
   // output left it, and the terminal is put back as it was found.
   void finish(Screen& screen);
 
+  // The errno of the output write that failed, 0 while none has.
+  int writeError() const { return writeError_; }
+
  private:
   enum class Wait { Block, Poll };
   std::optional<Key> nextKey(Wait wait);
@@ -47,6 +50,8 @@ class Terminal final : public Backend {
   bool outputIsTerminal_;
   bool drawing_;  // escape codes to the output; otherwise a transcript
   bool inputEnded_ = false;
+  bool finishing_ = false;
+  int writeError_ = 0;
   termios saved_{};
   Renderer renderer_;
   Transcript transcript_;

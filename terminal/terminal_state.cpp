@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <initializer_list>
 #include <pthread.h>
 #include <signal.h>
@@ -28,12 +29,22 @@ bool outputModes_ = false;
 volatile sig_atomic_t active_ = 0;
 volatile sig_atomic_t interrupt_ = 0;
 volatile sig_atomic_t redraw_ = 0;
+volatile sig_atomic_t endSignal_ = 0;
 bool pipeSignalIgnored_ = false;
+bool handlersInstalled_ = false;
+// The self-pipe: a handler writes a byte, which wakes the wait for a key.
+int wakeRead_ = -1;
+int wakeWrite_ = -1;
 
+// Signals that ask the run to end: it unwinds to its end as any other end
+// does, so that the screen or the transcript so far is kept, then ends by
+// the signal.
+constexpr int kEndRequestSignals[] = {SIGTERM, SIGHUP};
 // Signals whose default action ends the process, beyond SIGINT (the break
-// key) and SIGPIPE (ignored: a closed reader shows as a failed write).
+// key) and SIGPIPE (ignored: a closed reader shows as a failed write). They
+// end the run on the spot.
 constexpr int kEndingSignals[] = {
-    SIGHUP,  SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
+    SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
 #ifdef SIGIO
     SIGIO,
 #endif
@@ -57,9 +68,48 @@ void onFatalSignal(int sig) {
   errno = savedErrno;
 }
 
-void onInterrupt(int) { interrupt_ = 1; }
+void wake() {
+  if (wakeWrite_ < 0) return;
+  const char byte = 0;
+  // The pipe does not block: when it is full, the wait is woken already.
+  [[maybe_unused]] const ssize_t n = ::write(wakeWrite_, &byte, 1);
+}
 
-void onWindowChange(int) { redraw_ = 1; }
+void resetToDefault(int sig) {
+  struct sigaction sa{};
+  sa.sa_handler = SIG_DFL;
+  sigemptyset(&sa.sa_mask);
+  ::sigaction(sig, &sa, nullptr);
+}
+
+void onEndRequest(int sig) {
+  const int savedErrno = errno;
+  if (endSignal_ == 0) {
+    endSignal_ = sig;
+    wake();
+  } else {
+    // Asked again: whatever holds the run up, it ends now. The signal is
+    // blocked in its handler and delivered, by default, once it returns.
+    restore();
+    resetToDefault(sig);
+    ::raise(sig);
+  }
+  errno = savedErrno;
+}
+
+void onInterrupt(int) {
+  const int savedErrno = errno;
+  interrupt_ = 1;
+  wake();
+  errno = savedErrno;
+}
+
+void onWindowChange(int) {
+  const int savedErrno = errno;
+  redraw_ = 1;
+  wake();
+  errno = savedErrno;
+}
 
 void onStop(int) {
   const int savedErrno = errno;
@@ -75,6 +125,7 @@ void onContinue(int) {
   const int savedErrno = errno;
   reenter();
   redraw_ = 1;
+  wake();
   errno = savedErrno;
 }
 
@@ -154,6 +205,12 @@ void reenter() {
 }
 
 void installSignalHandlers() {
+  int wakePipe[2];
+  if (wakeRead_ < 0 && ::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+    wakeRead_ = wakePipe[0];
+    wakeWrite_ = wakePipe[1];
+  }
+  for (int sig : kEndRequestSignals) installUnlessIgnored(sig, onEndRequest, 0);
   for (int sig : kEndingSignals) installUnlessIgnored(sig, onFatalSignal, SA_RESETHAND);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
     installUnlessIgnored(sig, onFatalSignal, SA_RESETHAND);
@@ -166,9 +223,34 @@ void installSignalHandlers() {
   // that leaves the modes behind.
   pipeSignalIgnored_ = inheritedIgnored(SIGPIPE);
   install(SIGPIPE, SIG_IGN, 0);
+  handlersInstalled_ = true;
 }
 
-bool pipeSignalInheritedIgnored() { return pipeSignalIgnored_; }
+bool pipeSignalInheritedIgnored() {
+  return handlersInstalled_ ? pipeSignalIgnored_ : inheritedIgnored(SIGPIPE);
+}
+
+int wakeFd() { return wakeRead_; }
+
+void clearWake() {
+  if (wakeRead_ < 0) return;
+  char bytes[64];
+  while (::read(wakeRead_, bytes, sizeof bytes) > 0) {
+  }
+}
+
+int endRequested() { return endSignal_; }
+
+int endBySignal(int sig) {
+  restore();
+  resetToDefault(sig);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(sig);
+  return 128 + sig;  // only when the signal did not end the process
+}
 
 bool takeInterrupt() {
   if (!interrupt_) return false;

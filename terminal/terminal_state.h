@@ -40,13 +40,29 @@ void restoreAfterUndoWritten();
 // Enters the program's modes again after a stop (SIGCONT).
 void reenter();
 
-// Installs the handlers: every other signal whose default ends the process,
+// Installs the handlers: SIGTERM and SIGHUP ask the run to end (a second
+// one ends it at once); every other signal whose default ends the process,
 // and the faults (SIGSEGV, SIGABRT ...), restore and end as the signal
 // would; SIGINT acts as the break key; SIGTSTP restores and stops; SIGCONT
 // re-enters and asks for a redraw; SIGWINCH asks for a redraw. SIGPIPE is
 // ignored, so that a reader gone shows as a failed write. A signal found
-// ignored at start is left ignored.
+// ignored at start is left ignored. Every handler that leaves work for the
+// main loop also makes wakeFd() readable.
 void installSignalHandlers();
+
+// The read end of the self-pipe, for the poll set of every wait; -1 when
+// there is none. A wait drains it with clearWake(), then looks at the
+// flags, then polls: a signal that lands at any moment wakes the poll.
+int wakeFd();
+void clearWake();
+
+// The signal that asked the run to end, 0 while none has.
+int endRequested();
+
+// Ends the process by the signal, as its default action would, once the
+// terminal is put back. Returns the exit status to use only if the signal
+// did not end the process.
+int endBySignal(int sig);
 
 // Whether SIGPIPE was found ignored at start: then a reader gone is a write
 // failure like any other, not a death by SIGPIPE.

@@ -6,8 +6,12 @@
 // takes no escape codes, gets the plain transcript; arguments are answered
 // without touching the terminal; and no input, piped or typed, however
 // hostile, makes the program crash or hang.
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -22,6 +26,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -99,6 +104,26 @@ struct ExitPath {
   std::function<::testing::AssertionResult(const PaneSnapshot&)> lastScreen;
 };
 
+// How many bytes typed on a terminal wait to be read.
+int keysWaiting(const std::string& tty) {
+  const int fd = open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) throw std::runtime_error("cannot open " + tty + ": " + std::strerror(errno));
+  int count = -1;
+  const int asked = ioctl(fd, FIONREAD, &count);
+  close(fd);
+  if (asked != 0) throw std::runtime_error("FIONREAD on " + tty + ": " + std::strerror(errno));
+  return count;
+}
+
+// Once every key typed is read, the program waits for the next one.
+::testing::AssertionResult everyKeyRead(TmuxSession& session, const Program& program) {
+  return session.waitFor(
+      [&](const PaneSnapshot&) {
+        return keysWaiting(program.tty) == 0 && waitsForKeys(program.pid);
+      },
+      "every key read");
+}
+
 // A question waits with "12" typed; the signal goes to the program alone.
 std::function<::testing::AssertionResult(TmuxSession&)> signalAtAQuestion(int sig) {
   return [sig](TmuxSession& session) -> ::testing::AssertionResult {
@@ -157,6 +182,41 @@ std::vector<ExitPath> exitPaths() {
          return matchesGolden(screen, Golden::fixture("solid_fatal_report.screen"));
        }},
   };
+  // A standard output that takes no write ends the run at once with one
+  // line on standard error (here the pane) and status 1; nothing of the
+  // screen goes anywhere else.
+  auto writeFailure = [](int error) {
+    return [error](const PaneSnapshot& screen) -> ::testing::AssertionResult {
+      const std::string want =
+          std::string("quelmar: écriture impossible sur la sortie standard : ") +
+          std::strerror(error);
+      if (screen.text() != want)
+        return ::testing::AssertionFailure() << "not the one line \"" << want << "\"\n"
+                                             << screen.dump();
+      return ::testing::AssertionSuccess();
+    };
+  };
+  // Rows go to a file once they leave the screen: the answers up to the
+  // level lines scroll the first ones off.
+  const std::string toLevelLines = "10\r10\r10\r10\r10\r10\r0\r2\r";
+  auto typedBlind = [toLevelLines](TmuxSession& session) -> ::testing::AssertionResult {
+    Program program;
+    ::testing::AssertionResult running = waitForProgram(session, program);
+    if (!running) return running;
+    session.sendText(toLevelLines);
+    return ::testing::AssertionSuccess();
+  };
+  auto byItself = [](TmuxSession&) { return ::testing::AssertionSuccess(); };
+  for (const auto& [what, redirection, typed, error] :
+       {std::tuple{"the keyboard into /dev/full", " > /dev/full", true, ENOSPC},
+        std::tuple{"a file into /dev/full", " < answers.txt > /dev/full", false, ENOSPC},
+        std::tuple{"standard output closed", " >&-", false, EBADF},
+        std::tuple{"standard output closed, input from a file", " < answers.txt >&-", false,
+                   EBADF}}) {
+    paths.push_back({what, "exec " + quelmar() + redirection, {{"answers.txt", toLevelLines}},
+                     typed ? decltype(ExitPath::end)(typedBlind) : byItself, 1,
+                     writeFailure(error)});
+  }
   // Signals that end the process by default, faults among them: each is
   // caught, the terminal put back, and the process ends by it.
   for (const auto& [sig, name] :
@@ -392,6 +452,37 @@ TEST(SolidE2ESize, ATerminalOf24RowsShowsRows1To24) {
   EXPECT_TRUE(session.waitForSnapshot(withLegend, "the 25 rows with the legend"));
 }
 
+// Many sizes in a row with no key pressed: each storm ends with the console
+// painted for its last size, without waiting for a key.
+TEST(SolidE2ESize, AStormOfResizesEndsPaintedForTheLastSize) {
+  TmuxSession session(quelmarAlone(), options());
+  ASSERT_TRUE(type12(session));
+  const PaneSnapshot full = session.screen();
+  constexpr int kStorms = 6;
+  constexpr int kResizesPerStorm = 40;
+  for (int storm = 0; storm < kStorms; ++storm) {
+    const bool endsSmall = storm % 2 == 0;
+    SCOPED_TRACE("storm " + std::to_string(storm));
+    std::vector<std::string> commands;
+    for (int i = 0; i < kResizesPerStorm; ++i) {
+      const bool last = i == kResizesPerStorm - 1;
+      const int columns = last ? (endsSmall ? 60 : 80) : 30 + (i * 17 + storm * 5) % 71;
+      const int rows = last ? (endsSmall ? 20 : 25) : 8 + (i * 7 + storm) % 22;
+      if (!commands.empty()) commands.emplace_back(";");
+      commands.insert(commands.end(), {"resize-window", "-x", std::to_string(columns), "-y",
+                                       std::to_string(rows)});
+    }
+    session.tmux(commands);
+    if (endsSmall) {
+      ASSERT_EQ(session.paneSize(), "60x20");
+      EXPECT_TRUE(session.waitForTopLeft(full, 20, 60, "the top left 60x20 of the console"));
+    } else {
+      ASSERT_EQ(session.paneSize(), "80x25");
+      EXPECT_TRUE(session.waitForSnapshot(full, "the whole console"));
+    }
+  }
+}
+
 TEST(SolidE2ESize, OnALargerTerminalTheConsoleSitsTopLeftAndTheRestIsBlank) {
   const std::pair<const char*, bool> cases[] = {{"started on 100x30", true},
                                                 {"grown to 100x30 at a question", false}};
@@ -510,6 +601,134 @@ TEST(SolidE2EPlain, TheBreakKeyEndsAtOnceWhenEitherSideIsRedirected) {
     EXPECT_TRUE(session.waitForText("*Rupture*"));
     EXPECT_FALSE(session.lastScreen().contains("Appuyez")) << session.lastScreen().dump();
   }
+}
+
+// The first lines of the golden transcript, up to and including `last`.
+std::string transcriptUpTo(const std::string& last) {
+  const std::vector<std::string> lines = linesOf(goldenTranscript());
+  const auto end = std::find(lines.begin(), lines.end(), last);
+  if (end == lines.end()) throw std::runtime_error("no line \"" + last + "\" in the transcript");
+  return joined({lines.begin(), end + 1});
+}
+
+// A signal that ends the run while the output is a file or a pipe keeps the
+// rows shown so far, the row being typed included; SIGINT is the break key.
+TEST(SolidE2EPlain, ASignalKeepsTheTranscriptSoFar) {
+  struct Case {
+    const char* what;
+    int sig;
+    const char* into;  // the shell's words after the program and its status
+    int status;
+    std::string lastLines;
+  };
+  const std::string upToForce = transcriptUpTo("Force 14");
+  const std::string upToEndurance = transcriptUpTo("Endurance 13");
+  const Case cases[] = {
+      {"SIGTERM into a file", SIGTERM, " > out.txt", 128 + SIGTERM, upToEndurance},
+      {"SIGHUP into a file", SIGHUP, " > out.txt", 128 + SIGHUP, upToEndurance},
+      {"SIGTERM into a pipe", SIGTERM, " | cat > out.txt", 128 + SIGTERM, upToEndurance},
+      {"SIGINT into a file", SIGINT, " > out.txt", 0, upToForce + "Endurance 13*Rupture*\n"},
+      {"SIGINT into a pipe", SIGINT, " | cat > out.txt", 0, upToForce + "Endurance 13*Rupture*\n"},
+  };
+  for (const Case& run : cases) {
+    SCOPED_TRACE(run.what);
+    TmuxSession session = TmuxSession::shell(
+        "{ " + quelmar() + "; echo $? > quelmar.status; }" + run.into, options());
+    Program program;
+    ASSERT_TRUE(waitForProgram(session, program));
+    for (const char* line : {"abc", "15", "14"}) session.typeLine(line);
+    session.sendText("13");
+    // Nothing of the screen shows on the pane: the signal goes once every
+    // key is read.
+    ASSERT_TRUE(everyKeyRead(session, program));
+    ASSERT_EQ(kill(program.pid, run.sig), 0);
+    EXPECT_EQ(session.waitForExit(), 0);
+    EXPECT_EQ(readWholeFile(session.directory() / "quelmar.status"),
+              std::to_string(run.status) + "\n");
+    EXPECT_TRUE(leftAsFound(session));
+    EXPECT_EQ(readWholeFile(session.directory() / "out.txt"), run.lastLines);
+  }
+}
+
+// A reader that stops reading ends the run at once, as the default SIGPIPE
+// would; one started with SIGPIPE ignored sees a write failure like any
+// other.
+TEST(SolidE2EPlain, APipelineThatStopsReadingEndsTheRun) {
+  struct Case {
+    const char* what;
+    const char* before;
+    int status;
+    bool message;
+  };
+  const Case cases[] = {
+      {"SIGPIPE as found", "", 128 + SIGPIPE, false},
+      {"SIGPIPE ignored", "trap '' PIPE\n", 1, true},
+  };
+  for (const Case& run : cases) {
+    SCOPED_TRACE(run.what);
+    TmuxSession session = TmuxSession::shell(
+        std::string(run.before) +
+            "start=$(date +%s%N)\n"
+            "{ yes 2 | " + quelmar() + " 2> err.txt; echo $? > quelmar.status; } | head -c 100 > "
+            "out.txt\n"
+            "echo $(( ($(date +%s%N) - start) / 1000000 )) > elapsed.ms",
+        options());
+    ASSERT_EQ(session.waitForExit(), 0) << "the pipeline does not end";
+    EXPECT_EQ(readWholeFile(session.directory() / "quelmar.status"),
+              std::to_string(run.status) + "\n");
+    const std::optional<std::string> elapsed = readWholeFile(session.directory() / "elapsed.ms");
+    ASSERT_TRUE(elapsed);
+    EXPECT_LT(std::stoi(*elapsed), 1000) << "milliseconds from start to end";
+    std::optional<std::string> out = readWholeFile(session.directory() / "out.txt");
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->size(), 100u);
+    EXPECT_EQ(out->rfind("Quelmar v1.4\n", 0), 0u) << *out;
+    const std::string err = readWholeFile(session.directory() / "err.txt").value_or("");
+    const std::string message =
+        std::string("quelmar: écriture impossible sur la sortie standard : ") +
+        std::strerror(EPIPE) + "\n";
+    EXPECT_EQ(err, run.message ? message : std::string()) << err;
+  }
+}
+
+// True while the process sleeps in a write.
+bool blockedInWrite(pid_t pid) {
+  std::istringstream call(
+      readWholeFile("/proc/" + std::to_string(pid) + "/syscall").value_or(""));
+  long number = -1;
+  return call >> number && number == SYS_write;
+}
+
+// A reader that never reads holds the run up in a write: the first SIGTERM
+// cannot be acted on there, a second one ends the run at once.
+TEST(SolidE2EPlain, ASecondSignalEndsARunHeldUpInAWrite) {
+  TmuxSession session = TmuxSession::shell(
+      "{ yes 2 | " + quelmar() + "; echo $? > quelmar.status; } | sleep 2147483647", options());
+  std::optional<pid_t> pid;
+  ASSERT_TRUE(session.waitFor(
+      [&](const PaneSnapshot&) {
+        pid = findProgram(session);
+        return pid && blockedInWrite(*pid);
+      },
+      "the program held up in a write"));
+  ASSERT_EQ(kill(*pid, SIGTERM), 0);
+  // Taken, and back in the write: a second signal sent before the first is
+  // taken would be the same one.
+  const std::uint64_t term = std::uint64_t{1} << (SIGTERM - 1);
+  ASSERT_TRUE(session.waitFor(
+      [&](const PaneSnapshot&) {
+        return (signalMask(*pid, "ShdPnd") & term) == 0 &&
+               (signalMask(*pid, "SigPnd") & term) == 0 && blockedInWrite(*pid);
+      },
+      "the first SIGTERM taken"));
+  ASSERT_EQ(kill(*pid, SIGTERM), 0);
+  EXPECT_TRUE(session.waitFor(
+      [&](const PaneSnapshot&) {
+        return readWholeFile(session.directory() / "quelmar.status").has_value();
+      },
+      "the end of the program"));
+  EXPECT_EQ(readWholeFile(session.directory() / "quelmar.status"),
+            std::to_string(128 + SIGTERM) + "\n");
 }
 
 TEST(SolidE2EPlain, ATerminalWithoutEscapeCodesGetsThePlainTranscript) {
