@@ -67,6 +67,7 @@ Terminal::Terminal()
     }
     // TCSANOW: keys typed before the start are kept, not flushed.
     ::tcsetattr(modesFd, TCSANOW, &raw);
+    if (inputIsTerminal_) takeEarlyKeys((saved_.c_lflag & ICANON) != 0);
   }
   terminal_state::setFamily(familyOfTerm());
   terminal_state::arm(modesFd, haveModes ? &saved_ : nullptr, haveModes ? &raw : nullptr, kOut,
@@ -76,6 +77,28 @@ Terminal::Terminal()
 }
 
 Terminal::~Terminal() { terminal_state::restore(); }
+
+// What was typed before raw mode went through the line discipline, which
+// made each Enter a line feed (and ended its lines with line feeds in any
+// case): there a line feed is Enter. Keys typed from now on keep their own
+// meaning, Ctrl+J included.
+void Terminal::takeEarlyKeys(bool typedAsLines) {
+  int waiting = 0;
+  if (::ioctl(kIn, FIONREAD, &waiting) != 0) return;
+  std::string early;
+  while (early.size() < static_cast<std::size_t>(waiting)) {
+    pollfd p{kIn, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0) break;
+    char buffer[4096];
+    const std::size_t want =
+        std::min(sizeof buffer, static_cast<std::size_t>(waiting) - early.size());
+    const ssize_t n = ::read(kIn, buffer, want);
+    if (n <= 0) break;
+    early.append(buffer, static_cast<std::size_t>(n));
+  }
+  if (typedAsLines) std::replace(early.begin(), early.end(), '\n', '\r');
+  decoder_.feed(early, nowMs());
+}
 
 TerminalSize Terminal::querySize() const {
   winsize ws{};

@@ -39,6 +39,7 @@ class Terminal final : public Backend {
 
  private:
   enum class Wait { Block, Poll };
+  void takeEarlyKeys(bool typedAsLines);
   std::optional<Key> nextKey(Wait wait);
   bool fill(int timeoutMs);
   void write(const std::string& bytes);

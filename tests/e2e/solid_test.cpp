@@ -505,6 +505,39 @@ TEST(SolidE2ESize, OnALargerTerminalTheConsoleSitsTopLeftAndTheRestIsBlank) {
 }
 
 // ---------------------------------------------------------------------------
+// Keys typed before the start
+
+// While the shell still starts the program, the terminal's line discipline
+// takes the keys and makes each Enter a line feed: those keys answer the
+// questions all the same, a line left unfinished included. Once the program
+// reads the keyboard itself, Ctrl+J does nothing, as ever.
+TEST(SolidE2EEarlyKeys, LinesTypedBeforeTheStartAnswerTheFirstQuestions) {
+  TmuxSession session = TmuxSession::shell(afterGo(quelmar()), options());
+  ASSERT_TRUE(session.waitFor(
+      [&](const PaneSnapshot&) { return fs::exists(session.directory() / "stty.before"); },
+      "the shell waiting to start the program"));
+  session.sendText("10\r12\r1");
+  ASSERT_TRUE(session.waitForText("12")) << "the line discipline did not echo the keys";
+  go(session);
+  ASSERT_TRUE(session.waitForCursor(7, 12));
+  EXPECT_TRUE(session.waitForRow(5, "Dextérité 10"));
+  EXPECT_TRUE(session.waitForRow(6, "Force 12"));
+  EXPECT_TRUE(session.waitForRow(7, "Endurance 1"));
+
+  session.sendText("3\n");
+  Program program;
+  ASSERT_TRUE(waitForProgram(session, program));
+  ASSERT_TRUE(everyKeyRead(session, program));
+  EXPECT_EQ(session.screen().rowTextTrimmed(7), "Endurance 13") << session.lastScreen().dump();
+  EXPECT_TRUE(session.lastScreen().rowTextTrimmed(8).empty()) << "Ctrl+J ended the line";
+  session.sendKey("Enter");
+  EXPECT_TRUE(waitForQuestion(session, "Perception "));
+  ASSERT_TRUE(endWithTheBreakKey(session, program.pid));
+  EXPECT_EQ(session.waitForExit(), 0);
+  EXPECT_TRUE(leftAsFound(session));
+}
+
+// ---------------------------------------------------------------------------
 // Output that is not a terminal, terminals without escape codes or colours
 
 // A whole pass: a rejected line, the purchase, the race, the levels, the
