@@ -221,6 +221,9 @@ void Terminal::pause() {
 
 void Terminal::finish(Screen& screen) {
   finishing_ = true;
+  // With the answers from elsewhere, what comes after the run (the shell's
+  // prompt) starts on a row of its own.
+  if (!inputIsTerminal_ && screen.column() != 1) screen.newLine();
   if (writeError_ != 0) {
     terminal_state::restore();
     return;

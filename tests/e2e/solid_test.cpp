@@ -217,6 +217,18 @@ std::vector<ExitPath> exitPaths() {
                      typed ? decltype(ExitPath::end)(typedBlind) : byItself, 1,
                      writeFailure(error)});
   }
+  // The break byte of a file ends the run after "*Rupture*" with no key
+  // wait; the shell's prompt then starts a row of its own.
+  paths.push_back({"the break byte in redirected input", "exec " + quelmar() + " < answers.txt",
+                   {{"answers.txt", "12\x03"}}, byItself, 0,
+                   [](const PaneSnapshot& screen) -> ::testing::AssertionResult {
+                     if (screen.rowTextTrimmed(5) != "Dextérité 12*Rupture*" ||
+                         !screen.rowTextTrimmed(6).empty() || screen.cursorRow() != 6 ||
+                         screen.cursorColumn() != 1)
+                       return ::testing::AssertionFailure()
+                              << "not \"*Rupture*\" with the cursor below it\n" << screen.dump();
+                     return ::testing::AssertionSuccess();
+                   }});
   // Signals that end the process by default, faults among them: each is
   // caught, the terminal put back, and the process ends by it.
   for (const auto& [sig, name] :
@@ -633,6 +645,8 @@ TEST(SolidE2EPlain, TheBreakKeyEndsAtOnceWhenEitherSideIsRedirected) {
     EXPECT_TRUE(leftAsFound(session));
     EXPECT_TRUE(session.waitForText("*Rupture*"));
     EXPECT_FALSE(session.lastScreen().contains("Appuyez")) << session.lastScreen().dump();
+    // The shell's prompt will not follow "*Rupture*" on its row.
+    EXPECT_TRUE(session.waitForCursor(6, 1));
   }
 }
 
