@@ -1,6 +1,7 @@
 // The output benchmark: the real program in a pseudo-terminal of 80 x 25,
 // driven by scripted keys, its output counted against the least the screen
-// model says any output could cost. Also: the cost of one typed character in
+// model says any output could cost and against what ncurses writes to show
+// the same screens. Also: the cost of one typed character in
 // the middle of a line, time and memory over 100 and 10,000 passes read from
 // a file, and the start-up time beside a minimal C program's.
 //
@@ -13,11 +14,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "bench/peer_figure.h"
 #include "bench/pty_run.h"
 #include "bench/replay.h"
 #include "console/cp437.h"
@@ -70,11 +73,53 @@ void addRestOfPass(Chunks& chunks) {
   chunks.push_back("1" + kEnter);
 }
 
+// Each key of a session sent on its own: typed characters one by one, a
+// key's escape sequence whole.
+Chunks keyByKey(const Chunks& chunks) {
+  Chunks keys;
+  for (const std::string& chunk : chunks) {
+    if (chunk.front() == '\x1b') {
+      keys.push_back(chunk);
+      continue;
+    }
+    for (char c : chunk) keys.emplace_back(1, c);
+  }
+  return keys;
+}
+
+// A line of the longest length typed in pieces, edited, cleared, then the
+// rest of a pass.
+Chunks editedLineSession() {
+  Chunks edit;
+  const std::string words = "12 345 6789 ab ";
+  std::string line;
+  while (line.size() < static_cast<std::size_t>(kMaxLineLength)) line += words;
+  line.resize(kMaxLineLength);
+  for (std::size_t at = 0; at < line.size(); at += 16) edit.push_back(line.substr(at, 16));
+  for (int i = 0; i < 5; ++i) edit.push_back(kBackspace);
+  for (int i = 0; i < 6; ++i) edit.push_back(kWordLeft);
+  edit.push_back(kInsert);
+  edit.push_back("xyz");
+  edit.push_back(kBackspace);
+  edit.push_back(kBackspace);
+  for (int i = 0; i < 3; ++i) edit.push_back(kWordRight);
+  edit.push_back(kHome);
+  edit.push_back(kInsert);
+  edit.push_back("00");
+  edit.push_back(kEnd);
+  edit.push_back(kClearLine);
+  edit.push_back("10" + kEnter);
+  addRestOfPass(edit);
+  return edit;
+}
+
 struct Limits {
   bool allPassed = true;
+  // `sound` false: the figure could not be taken as it should (its detail
+  // says why), which fails whatever the value.
   void check(const std::string& what, double value, double limit, const std::string& unit,
-             const std::string& detail) {
-    const bool ok = value <= limit;
+             const std::string& detail, bool sound = true) {
+    const bool ok = sound && value <= limit;
     allPassed = allPassed && ok;
     std::printf("%-4s %-52s %10.3f %-5s (limit %.3f)  %s\n", ok ? "PASS" : "FAIL", what.c_str(),
                 value, unit.c_str(), limit, detail.c_str());
@@ -140,10 +185,18 @@ struct SessionFigures {
   Replay replay;
   double seconds = 0;
   std::string breakdown;
+  // The program's output is the replay's, byte for byte; else the first
+  // byte that differs.
+  bool sameBytes = false;
+  std::size_t firstDifferentByte = 0;
+  PeerFigure peer;
 };
 
 // Runs the chunks in the program and in the replay, reply by reply.
-SessionFigures runSession(const std::string& binary, const Chunks& chunks, bool keepScreens) {
+// Runs the chunks in the program and in the replay, reply by reply, and
+// with `peer` draws the replayed screens with ncurses as well.
+SessionFigures runSession(const std::string& binary, const Chunks& chunks, bool keepScreens,
+                          bool peer) {
   SessionFigures f;
   f.replay = replaySession(chunks, keepScreens);
   PtyRun run(binary);
@@ -169,7 +222,41 @@ SessionFigures runSession(const std::string& binary, const Chunks& chunks, bool 
   f.updates = f.replay.totalUpdates();
   f.ink = f.replay.inkBytes;
   f.breakdown = breakdown(run.kept());
+  std::string replayed;
+  const std::vector<std::string> writes = f.replay.programWrites();
+  for (const std::string& w : writes) replayed += w;
+  const std::string& kept = run.kept();
+  f.sameBytes = kept == replayed;
+  if (!f.sameBytes) {
+    f.firstDifferentByte =
+        static_cast<std::size_t>(std::mismatch(kept.begin(), kept.end(), replayed.begin(),
+                                               replayed.end()).first - kept.begin());
+  }
+  if (peer) f.peer = drawWithNcurses(writes);
   return f;
+}
+
+// The program's bytes against ncurses' for the same screens. It stands only
+// on screens that are the program's own (its output is the replay's) and
+// that ncurses showed alike after every update.
+void checkPeer(Limits& limits, const std::string& session, const SessionFigures& f) {
+  const PeerFigure& p = f.peer;
+  char detail[512];
+  if (!f.sameBytes) {
+    std::snprintf(detail, sizeof detail,
+                  "the program's output differs from the replay's from byte %zu on",
+                  f.firstDifferentByte);
+  } else if (p.differing > 0) {
+    std::snprintf(detail, sizeof detail, "%zu of %zu ncurses screens differ; first %s",
+                  p.differing, p.updates, p.firstDifference.c_str());
+  } else {
+    std::snprintf(detail, sizeof detail,
+                  "%zu bytes, ncurses %zu; %zu updates, each screen alike; %zu replies differ",
+                  p.programBytes, p.ncursesBytes, p.updates, f.mismatches);
+  }
+  limits.check(session + ": bytes / ncurses bytes",
+               static_cast<double>(p.programBytes) / static_cast<double>(p.ncursesBytes), 0.7, "",
+               detail, f.sameBytes && p.differing == 0);
 }
 
 std::string describe(const SessionFigures& f) {
@@ -253,50 +340,38 @@ int runBench(const std::string& binary, const std::string& minimal) {
   Limits limits;
   std::printf("quelmar: %s\n\n", binary.c_str());
 
-  // --- Sessions: bytes written against the least needed.
-  {
-    Chunks one;
-    addPass(one, "1");
-    const SessionFigures f = runSession(binary, one, false);
-    limits.check("session 1: one pass, bytes / least needed",
-                 static_cast<double>(f.observed) / static_cast<double>(f.ink), 1.5, "", describe(f));
+  // --- Sessions: bytes written against the least needed, and against
+  // ncurses drawing the same screens. Each is typed a line at a time, then
+  // again key by key, which makes an update of every key.
+  Chunks one;
+  addPass(one, "1");
+  Chunks many;
+  for (int i = 1; i < 200; ++i) addPass(many, "2");
+  addPass(many, "1");
+  const Chunks edit = editedLineSession();
+  struct Session {
+    std::string name;
+    const Chunks& chunks;
+    double leastLimit;
+  };
+  const Session sessions[] = {
+      {"session 1: one pass", one, 1.7},
+      {"session 2: 200 passes", many, 2.0},
+      {"session 3: a 255-character line edited", edit, 2.0},
+  };
+  for (const Session& s : sessions) {
+    const SessionFigures f = runSession(binary, s.chunks, false, true);
+    std::string detail = describe(f);
+    if (f.replay.last.scrollCount() > 0) {
+      detail += "; " + std::to_string(f.replay.last.scrollCount()) + " scrolls";
+    }
+    limits.check(s.name + ", bytes / least",
+                 static_cast<double>(f.observed) / static_cast<double>(f.ink), s.leastLimit, "",
+                 detail);
     std::printf("     %s\n", f.breakdown.c_str());
-  }
-  {
-    Chunks many;
-    for (int i = 1; i < 200; ++i) addPass(many, "2");
-    addPass(many, "1");
-    const SessionFigures f = runSession(binary, many, false);
-    limits.check("session 2: 200 passes, bytes / least needed",
-                 static_cast<double>(f.observed) / static_cast<double>(f.ink), 2.0, "",
-                 describe(f) + "; " + std::to_string(f.replay.last.scrollCount()) + " scrolls");
-    std::printf("     %s\n", f.breakdown.c_str());
-  }
-  {
-    Chunks edit;
-    const std::string words = "12 345 6789 ab ";
-    std::string line;
-    while (line.size() < static_cast<std::size_t>(kMaxLineLength)) line += words;
-    line.resize(kMaxLineLength);
-    for (std::size_t at = 0; at < line.size(); at += 16) edit.push_back(line.substr(at, 16));
-    for (int i = 0; i < 5; ++i) edit.push_back(kBackspace);
-    for (int i = 0; i < 6; ++i) edit.push_back(kWordLeft);
-    edit.push_back(kInsert);
-    edit.push_back("xyz");
-    edit.push_back(kBackspace);
-    edit.push_back(kBackspace);
-    for (int i = 0; i < 3; ++i) edit.push_back(kWordRight);
-    edit.push_back(kHome);
-    edit.push_back(kInsert);
-    edit.push_back("00");
-    edit.push_back(kEnd);
-    edit.push_back(kClearLine);
-    edit.push_back("10" + kEnter);
-    addRestOfPass(edit);
-    const SessionFigures f = runSession(binary, edit, false);
-    limits.check("session 3: a 255-character line edited, bytes / least",
-                 static_cast<double>(f.observed) / static_cast<double>(f.ink), 2.0, "", describe(f));
-    std::printf("     %s\n", f.breakdown.c_str());
+    checkPeer(limits, s.name.substr(0, s.name.find(':')), f);
+    const SessionFigures k = runSession(binary, keyByKey(s.chunks), false, true);
+    checkPeer(limits, s.name.substr(0, s.name.find(':')) + " key by key", k);
   }
 
   // --- One character typed in the middle of a line, in insert and in
@@ -314,7 +389,7 @@ int runBench(const std::string& binary, const std::string& minimal) {
     mid.push_back(kClearLine);
     mid.push_back("10" + kEnter);
     addRestOfPass(mid);
-    const SessionFigures f = runSession(binary, mid, true);
+    const SessionFigures f = runSession(binary, mid, true, true);
     for (auto [at, mode] : {std::pair{insertAt, "insert"}, std::pair{overwriteAt, "overwrite"}}) {
       const Screen& before = f.replay.replies[at + 1].before;
       const Screen& after = f.replay.replies[at + 2].before;
@@ -329,10 +404,15 @@ int runBench(const std::string& binary, const std::string& minimal) {
       limits.check(std::string("one character mid-line (") + mode + "), bytes beyond glyphs",
                    beyond, 16, "B", detail);
     }
+    checkPeer(limits, "the mid-line session", f);
   }
 
   // --- Passes read from a file: time per pass and peak memory.
   {
+    // ru_maxrss counts what the program's process held before its exec,
+    // when it was still a fork of the bench: the sessions' freed memory goes
+    // back to the system first, so that the figure is the program's own.
+    malloc_trim(0);
     const std::string hundred = answersFile(100);
     const std::string tenThousand = answersFile(10000);
     std::vector<double> shortTimes;

@@ -28,7 +28,10 @@ class ReplayBackend final : public Backend {
     const std::string bytes = renderer_.render(screen);
     ChunkReply& reply = out_.replies.back();
     reply.bytes += bytes.size();
-    if (!bytes.empty()) ++reply.updates;
+    if (!bytes.empty()) {
+      ++reply.updates;
+      out_.renders.push_back(bytes);
+    }
   }
 
   std::optional<Key> waitKey() override {
@@ -49,7 +52,9 @@ class ReplayBackend final : public Backend {
 
   // The end of the run, as the terminal finishes it.
   void finish(Screen& screen) {
-    out_.replies.back().bytes += renderer_.render(screen).size() + renderer_.park(screen).size();
+    const std::string last = renderer_.render(screen) + renderer_.park(screen);
+    out_.replies.back().bytes += last.size();
+    out_.renders.push_back(last);
   }
 
  private:
@@ -74,6 +79,13 @@ std::size_t Replay::totalUpdates() const {
   std::size_t n = 0;
   for (const ChunkReply& r : replies) n += r.updates;
   return n;
+}
+
+std::vector<std::string> Replay::programWrites() const {
+  std::vector<std::string> writes = renders;
+  writes.front().insert(0, terminal_state::programModes());
+  writes.back() += terminal_state::programModesUndone();
+  return writes;
 }
 
 Replay replaySession(const std::vector<std::string>& chunks, bool keepScreens) {

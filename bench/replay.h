@@ -27,8 +27,14 @@ struct Replay {
   std::vector<ChunkReply> replies;
   std::uint64_t inkBytes = 0;
   Screen last;
+  // Each non-empty render, and at the end what finishes the run.
+  std::vector<std::string> renders;
   std::size_t totalBytes() const;
   std::size_t totalUpdates() const;
+  // What the program writes, update by update: the renders, its terminal
+  // modes (a write of their own just before) joined to the first, their
+  // undoing at the end of the last, as the program sends it.
+  std::vector<std::string> programWrites() const;
 };
 
 // Runs the program flow with `chunks` as the keyboard of an 80 x 25 colour
