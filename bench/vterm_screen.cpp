@@ -1,5 +1,7 @@
 #include "bench/vterm_screen.h"
 
+#include <cstdio>
+
 #include <vterm.h>
 
 // libvterm calls back through plain functions; they reach the object here.
@@ -49,7 +51,9 @@ int colorIndex(const VTermColor& c, bool foreground) {
 bool isBlank(char32_t glyph) { return glyph == U' '; }
 
 std::string cellText(const ShownCell& c) {
-  return "U+" + std::to_string(static_cast<unsigned>(c.glyph)) + " fg " +
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c.glyph));
+  return code + std::string(" fg ") +
          std::to_string(c.foreground) + " bg " + std::to_string(c.background) +
          (c.blink ? " blinking" : "") + (c.otherAttributes ? " with other attributes" : "");
 }
