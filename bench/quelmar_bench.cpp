@@ -192,7 +192,6 @@ struct SessionFigures {
   PeerFigure peer;
 };
 
-// Runs the chunks in the program and in the replay, reply by reply.
 // Runs the chunks in the program and in the replay, reply by reply, and
 // with `peer` draws the replayed screens with ncurses as well.
 SessionFigures runSession(const std::string& binary, const Chunks& chunks, bool keepScreens,
