@@ -1,11 +1,15 @@
 #include "terminal/renderer.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 
 #include "console/cp437.h"
+#include "terminal/cursor_moves.h"
+#include "terminal/escape_codes.h"
+
+using escape_codes::appendCsi;
+using escape_codes::appendNumber;
 
 namespace {
 
@@ -24,9 +28,6 @@ int foregroundCode(int pcColor) {
   return (pcColor & 8) ? 90 + base : 30 + base;
 }
 
-// Code 0 draws nothing, like the blank.
-bool isBlank(std::uint8_t ch) { return ch == ' ' || ch == 0; }
-
 // Rows already alike, cell for cell, need no closer look.
 bool sameRow(const ScreenRow& a, const ScreenRow& b) {
   static_assert(sizeof(ScreenRow) == kScreenColumns * 2, "cells are two plain bytes");
@@ -42,41 +43,6 @@ const std::array<std::string_view, 256>& glyphs() {
   }();
   return table;
 }
-
-int digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
-
-void appendNumber(std::string& out, int n) {
-  if (n >= 100) out += static_cast<char>('0' + n / 100);
-  if (n >= 10) out += static_cast<char>('0' + n / 10 % 10);
-  out += static_cast<char>('0' + n % 10);
-}
-
-// ESC [ n X, with n left out when it is 1.
-int csiCost(int n) { return 3 + (n == 1 ? 0 : digits(n)); }
-void appendCsi(std::string& out, int n, char final) {
-  out += "\x1b[";
-  if (n != 1) appendNumber(out, n);
-  out += final;
-}
-
-int absoluteCost(int row, int column) {
-  if (row == 1 && column == 1) return 3;
-  return 3 + digits(row) + (column == 1 ? 0 : 1 + digits(column));
-}
-void appendAbsolute(std::string& out, int row, int column) {
-  out += "\x1b[";
-  if (row != 1 || column != 1) appendNumber(out, row);
-  if (column != 1) {
-    out += ';';
-    appendNumber(out, column);
-  }
-  out += 'H';
-}
-
-// The ways of moving the cursor, in two legs: a step to the target row,
-// then along it.
-enum class Vertical { None, Up, Down, Index, ReverseIndex, NextLine };
-enum class Horizontal { None, Return, Right, Left, ReturnRight, Rewrite, ReturnRewrite, Absolute };
 
 }  // namespace
 
@@ -98,116 +64,13 @@ void Renderer::setSize(TerminalSize size) {
 bool Renderer::cellsMatch(const Cell& want, const Cell& have) const {
   if (want == have) return true;
   // Blanks look alike whatever their foreground: the background is black.
-  if (isBlank(want.ch)) return isBlank(have.ch);
+  if (isBlankGlyph(want.ch)) return isBlankGlyph(have.ch);
   return want.ch == have.ch && effective(want.attr) == effective(have.attr);
 }
 
 void Renderer::moveTo(Pass& p, int row, int column) const {
   View& v = p.view;
-  if (v.row == row && v.column == column) return;
-  Vertical bestV = Vertical::None;
-  Horizontal bestH = Horizontal::Absolute;
-  int bestCost = absoluteCost(row, column);
-  int bestFrom = 0;  // first cell written again
-  if (v.row != 0) {
-    const ScreenRow& cells = v.cells[row - 1];
-    const auto& glyph = glyphs();
-    // Writing again the cells between two columns of the target row moves
-    // the cursor as well, when they show their glyph in the colour in force
-    // (a blank in any colour). Only cells left of the target are written, so
-    // never the terminal's last column. -1: not possible within `limit`.
-    auto rewriteCost = [&](int from, int limit) {
-      if (v.attr < 0) return -1;
-      int cost = 0;
-      for (int c = from; c < column; ++c) {
-        const Cell& cell = cells[c - 1];
-        if (!isBlank(cell.ch) && effective(cell.attr) != v.attr) return -1;
-        cost += static_cast<int>(glyph[cell.ch].size());
-        if (cost >= limit) return -1;
-      }
-      return cost;
-    };
-    struct Step {
-      Vertical kind;
-      int cost;
-      int column;
-    };
-    Step steps[2];
-    int count = 0;
-    const int d = row - v.row;
-    // IND and NEL scroll on the bottom row (the scroll region is always the
-    // whole terminal outside a window scroll), RI on the top one: neither is
-    // used where that could happen.
-    const bool onBottomRow = v.row >= size_.rows;
-    if (d == 0) {
-      steps[count++] = {Vertical::None, 0, v.column};
-    } else if (d == 1 && !onBottomRow) {
-      steps[count++] = {Vertical::Index, 2, v.column};
-      steps[count++] = {Vertical::NextLine, 2, 1};
-    } else if (d == -1) {
-      steps[count++] = {Vertical::ReverseIndex, 2, v.column};
-    } else {
-      steps[count++] = {d > 0 ? Vertical::Down : Vertical::Up, csiCost(std::abs(d)), v.column};
-    }
-    for (int i = 0; i < count; ++i) {
-      const Step& s = steps[i];
-      auto consider = [&](Horizontal h, int cost, int from) {
-        if (s.cost + cost < bestCost) {
-          bestCost = s.cost + cost;
-          bestV = s.kind;
-          bestH = h;
-          bestFrom = from;
-        }
-      };
-      if (s.column == column) {
-        consider(Horizontal::None, 0, 0);
-        continue;
-      }
-      if (column == 1) {
-        consider(Horizontal::Return, 1, 0);
-        continue;
-      }
-      const int h = column - s.column;
-      consider(h > 0 ? Horizontal::Right : Horizontal::Left, csiCost(std::abs(h)), 0);
-      consider(Horizontal::ReturnRight, 1 + csiCost(column - 1), 0);
-      if (h > 0) {
-        const int cost = rewriteCost(s.column, bestCost - s.cost);
-        if (cost >= 0) consider(Horizontal::Rewrite, cost, s.column);
-      }
-      const int cost = rewriteCost(1, bestCost - s.cost - 1);
-      if (cost >= 0) consider(Horizontal::ReturnRewrite, 1 + cost, 1);
-    }
-  }
-
-  std::string& out = p.out;
-  switch (bestV) {
-    case Vertical::None: break;
-    case Vertical::Up: appendCsi(out, v.row - row, 'A'); break;
-    case Vertical::Down: appendCsi(out, row - v.row, 'B'); break;
-    case Vertical::Index: out += "\x1b" "D"; break;
-    case Vertical::ReverseIndex: out += "\x1bM"; break;
-    case Vertical::NextLine: out += "\x1b" "E"; break;
-  }
-  const int startColumn = bestV == Vertical::NextLine ? 1 : v.column;
-  switch (bestH) {
-    case Horizontal::None: break;
-    case Horizontal::Return: out += '\r'; break;
-    case Horizontal::Right: appendCsi(out, column - startColumn, 'C'); break;
-    case Horizontal::Left: appendCsi(out, startColumn - column, 'D'); break;
-    case Horizontal::ReturnRight:
-      out += '\r';
-      appendCsi(out, column - 1, 'C');
-      break;
-    case Horizontal::ReturnRewrite:
-      out += '\r';
-      [[fallthrough]];
-    case Horizontal::Rewrite: {
-      const ScreenRow& cells = v.cells[row - 1];
-      for (int c = bestFrom; c < column; ++c) out += glyphs()[cells[c - 1].ch];
-      break;
-    }
-    case Horizontal::Absolute: appendAbsolute(out, row, column); break;
-  }
+  appendCursorMove(p.out, {size_.rows, {v.row, v.column}, v.attr}, v.cells[row - 1], {row, column});
   v.row = row;
   v.column = column;
 }
@@ -248,7 +111,7 @@ void Renderer::setAttribute(Pass& p, int attr) const {
 void Renderer::putCell(Pass& p, int row, int column, const Cell& cell) const {
   moveTo(p, row, column);
   View& v = p.view;
-  const bool blank = isBlank(cell.ch);
+  const bool blank = isBlankGlyph(cell.ch);
   // A blank needs only the black background, which any known colour has.
   if (!blank || v.attr < 0) setAttribute(p, blank ? kStartColor : cell.attr);
   p.out += glyphs()[cell.ch];
@@ -306,14 +169,14 @@ bool Renderer::paintRow(Pass& p, const ScreenRow& want, int row, std::size_t lim
   if (first == 0) return true;
   int tail = 1;  // first column of the blank end of the wanted row
   for (int c = w; c >= 1; --c) {
-    if (!isBlank(want[c - 1].ch)) {
+    if (!isBlankGlyph(want[c - 1].ch)) {
       tail = c + 1;
       break;
     }
   }
   auto inkFrom = [&](int from) {
     for (int c = from; c <= w; ++c) {
-      if (!isBlank(have[c - 1].ch)) return true;
+      if (!isBlankGlyph(have[c - 1].ch)) return true;
     }
     return false;
   };
@@ -371,7 +234,7 @@ std::size_t Renderer::glyphBytesToShow(const View& view, const Screen& screen) c
     const ScreenRow& have = view.cells[r - 1];
     if (sameRow(want, have)) continue;
     for (int c = 1; c <= width(); ++c) {
-      if (!isBlank(want[c - 1].ch) && !cellsMatch(want[c - 1], have[c - 1])) {
+      if (!isBlankGlyph(want[c - 1].ch) && !cellsMatch(want[c - 1], have[c - 1])) {
         bytes += glyphs()[want[c - 1].ch].size();
       }
     }
@@ -395,12 +258,16 @@ bool Renderer::paintDiff(Pass& p, const Screen& screen, std::size_t limit) const
 void Renderer::scrollWindow(Pass& p, int count, bool region) const {
   if (p.view.attr < 0) setAttribute(p, kStartColor);
   if (region) {
-    p.out += "\x1b[1;24r";
+    p.out += "\x1b[1;";
+    appendNumber(p.out, kWindowRows);
+    p.out += 'r';
     if (family_.scrollUp) {
       appendCsi(p.out, count, 'S');
     } else {
       // A line feed on the region's last row scrolls the region.
-      p.out += "\x1b[24H";
+      p.out += "\x1b[";
+      appendNumber(p.out, kWindowRows);
+      p.out += 'H';
       p.out.append(static_cast<std::size_t>(count), '\n');
     }
     p.out += "\x1b[r";
@@ -443,7 +310,7 @@ std::string Renderer::render(Screen& screen) {
     int first = kStartColor;
     for (int r = 1, found = 0; r <= height() && !found; ++r) {
       for (int c = 1; c <= width(); ++c) {
-        if (!isBlank(screen.cell(r, c).ch)) {
+        if (!isBlankGlyph(screen.cell(r, c).ch)) {
           first = screen.cell(r, c).attr;
           found = 1;
           break;

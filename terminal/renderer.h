@@ -7,21 +7,21 @@
 // shortest is sent, as one string. Pure: no I/O, so tests can feed its bytes
 // to a terminal emulator.
 //
-// Sequences written:
+// Every sequence the program sends to a terminal it draws on:
+//
 //   ESC [ r ; c H        place the cursor (ESC [ H top left, ESC [ r H column 1)
 //   ESC [ n A/B/C/D      move the cursor up/down/right/left by n
 //   CR                   cursor to column 1
-//   ESC E, ESC D, ESC M  next row at column 1, one row down, one row up (ESC E
-//                        and ESC D never from the terminal's last row, where
-//                        they would scroll it)
+//   ESC E, ESC D, ESC M  next row at column 1, one row down, one row up
 //   the glyphs of cells already shown, written again in the colour in force
 //                        where that is shorter than a cursor move
+//                        (these moves are chosen in cursor_moves.h)
 //   ESC [ 0 ; ... m      colour: 30-37 / 90-97 foreground, 40 black
 //                        background, 5 blink (25 blink off)
 //   ESC [ K              blank to the end of the row (in black)
 //   ESC [ 2 J            blank the whole terminal (in black)
-//   ESC [ 1 ; 24 r       scroll region rows 1 to 24 (ESC [ r resets it; both
-//                        move the cursor home)
+//   ESC [ 1 ; 24 r       scroll region: the text window's rows (ESC [ r resets
+//                        it; both move the cursor home)
 //   ESC [ n S            scroll up by n rows: the region, or the whole terminal
 //                        where that is shorter (what it moves of row 25 is
 //                        painted again)
@@ -29,11 +29,19 @@
 //   ESC [ 3 SP q         blinking underline cursor (overwrite mode)
 //   ESC [ 1 SP q         blinking block cursor (insert mode)
 //   BEL                  the beep
+// and, from the terminal state (terminal_state.cpp), around the run:
+//   ESC [ ? 7 l          automatic wrap off: at the start and after a stop
+//   ESC [ 0 m, ESC [ ? 7 h, ESC [ 0 SP q, ESC [ ? 25 h
+//                        at the end or a stop: colours off, automatic wrap
+//                        on, the terminal's own cursor shape, cursor shown
 // A terminal family without some of these gets its own instead (see
 // terminal_family.h): line feeds on row 24 of the region for ESC [ n S,
-// SGR 0 for SGR 25, ESC [ ? 2 c / ESC [ ? 4 c for the cursor shapes, no
-// colour codes, no cursor hiding.
-// Automatic wrap is off while the program runs (set by the terminal state).
+// SGR 0 for SGR 25, ESC [ ? 2 c / ESC [ ? 4 c for the cursor shapes
+// (ESC [ ? 0 c at the end), no colour codes, no cursor hiding.
+// A terminal that is given no escape codes (an output that is not one, or
+// TERM=dumb) gets only text and LF, from the transcript; the out-of-memory
+// report at the start is text between CR LF pairs.
+//
 // The cursor is hidden while an update writes, except for the edits of a
 // typed line that stay on the rows the cursor leaves and reaches.
 #pragma once
@@ -71,9 +79,10 @@ class Renderer {
   TerminalSize size() const { return size_; }
 
  private:
-  // What the terminal is taken to show. Row and column 0: the cursor's place
-  // is not known. attr -1: the colour in force is not known. The attribute of
-  // a blank cell means nothing: a blank shows only its background, black.
+  // What the terminal is taken to show, colours as it shows them (see
+  // effective()). Row and column 0: the cursor's place is not known. attr -1:
+  // the colour in force is not known. The attribute of a blank cell means
+  // nothing: a blank shows only its background, black.
   struct View {
     std::array<ScreenRow, kScreenRows> cells{};
     int row = 0;
