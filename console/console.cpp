@@ -47,16 +47,6 @@ std::string Console::callSiteAddress(const CallSite& where) {
   return text;
 }
 
-// A key put back by the grouping comes first; then the backend's.
-std::optional<Key> Console::nextKey(bool wait) {
-  if (!putBack_.empty()) {
-    Key k = putBack_.front();
-    putBack_.pop_front();
-    return k;
-  }
-  return wait ? backend_.waitKey() : backend_.readyKey();
-}
-
 float Console::inputNumber(std::string_view promptUtf8, bool questionMark,
                            CallSite where) {
   const std::string prompt = cp437::fromUtf8(promptUtf8);
@@ -67,28 +57,14 @@ float Console::inputNumber(std::string_view promptUtf8, bool questionMark,
     for (;;) {
       screen_.setCursorShape(editor.cursorShape());
       backend_.present(screen_);
-      std::optional<Key> key = nextKey(true);
+      std::optional<Key> key = editor.takeHeldBack();
+      if (!key) key = backend_.waitKey();
       screen_.setCursorShape(CursorShape::Hidden);
       if (!key) {
         editor.moveToLineEnd();
         fatalError(kInputPastEnd, where);
       }
-      if (LineEditor::isTypingKey(*key)) {
-        // Printable keys already waiting are typed as one group.
-        std::string group(1, static_cast<char>(key->value));
-        while (group.size() < static_cast<std::size_t>(kTypingGroup)) {
-          std::optional<Key> more = nextKey(false);
-          if (!more) break;
-          if (!LineEditor::isTypingKey(*more)) {
-            putBack_.push_front(*more);
-            break;
-          }
-          group += static_cast<char>(more->value);
-        }
-        editor.type(group);
-        continue;
-      }
-      const EditResult result = editor.handle(*key);
+      const EditResult result = editor.handle(*key, [this] { return backend_.readyKey(); });
       if (result == EditResult::Break) breakKey(editor);
       if (result == EditResult::Enter) break;
     }
@@ -106,7 +82,6 @@ float Console::inputNumber(std::string_view promptUtf8, bool questionMark,
 }
 
 void Console::breakKey(LineEditor& editor) {
-  putBack_.clear();
   backend_.discardTypeAhead();
   editor.moveToLineEnd();
   writeUtf8(kBreak);
@@ -136,7 +111,6 @@ void Console::abortProgram() {
     writeUtf8(kPressAKey);
     backend_.present(screen_);
     backend_.pause();
-    putBack_.clear();
     backend_.discardTypeAhead();
     backend_.waitKey();
     screen_.newLine();

@@ -4,7 +4,6 @@
 // code-page characters, one per cell.
 #pragma once
 
-#include <deque>
 #include <string_view>
 
 #include "console/backend.h"
@@ -38,11 +37,9 @@ class Console {
   static std::string callSiteAddress(const CallSite& where);
 
  private:
-  std::optional<Key> nextKey(bool wait);
   void writeUtf8(std::string_view utf8);
   [[noreturn]] void breakKey(class LineEditor& editor);
 
   Backend& backend_;
   Screen screen_;
-  std::deque<Key> putBack_;
 };

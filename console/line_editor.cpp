@@ -1,6 +1,7 @@
 #include "console/line_editor.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -10,9 +11,10 @@ bool isWordChar(std::uint8_t c) {
 
 // Control codes that the keyboard types as their glyphs.
 bool isTypedControl(std::uint8_t c) {
-  switch (c) {
-    case 1: case 4: case 15: case 16: case 17: case 19:
-    case 22: case 23: case 24: case 25: case 26:
+  switch (static_cast<Control>(c)) {
+    case Control::CtrlA: case Control::CtrlD: case Control::CtrlO: case Control::CtrlP:
+    case Control::CtrlQ: case Control::CtrlS: case Control::CtrlV: case Control::CtrlW:
+    case Control::CtrlX: case Control::CtrlY: case Control::CtrlZ:
       return true;
     default:
       return false;
@@ -28,6 +30,13 @@ bool altBeeps(std::uint8_t c) {
 constexpr std::uint8_t kIgnoredChar = 253;
 constexpr int kTabStop = 8;
 
+// Whether the key is typed as its character, `value`.
+bool isTypingKey(Key key) {
+  if (key.code == KeyCode::Typed) return true;
+  if (key.code != KeyCode::Char) return false;
+  return (key.value >= 32 && key.value != kIgnoredChar) || isTypedControl(key.value);
+}
+
 }  // namespace
 
 LineEditor::LineEditor(Screen& screen) : screen_(screen), scrollsSeen_(screen.scrollCount()) {
@@ -40,11 +49,6 @@ LineEditor::LineEditor(Screen& screen) : screen_(screen), scrollsSeen_(screen.sc
   line_.originColumn = screen_.column();
 }
 
-bool LineEditor::isTypingKey(Key key) {
-  if (key.code == KeyCode::Typed) return true;
-  if (key.code != KeyCode::Char) return false;
-  return (key.value >= 32 && key.value != kIgnoredChar) || isTypedControl(key.value);
-}
 
 CursorShape LineEditor::cursorShape() const {
   return line_.insertMode ? CursorShape::LowerHalf : CursorShape::Underline;
@@ -145,12 +149,16 @@ void LineEditor::deleteAtCursor() {
   if (line_.cursor < line_.length()) removeRange(line_.cursor, line_.cursor + 1);
 }
 
+void LineEditor::moveCursorTo(int index) {
+  line_.cursor = index;
+  placeCursor();
+}
+
 void LineEditor::wordLeft() {
   int i = line_.cursor;
   while (i > 0 && !isWordChar(static_cast<std::uint8_t>(line_.text[i - 1]))) --i;
   while (i > 0 && isWordChar(static_cast<std::uint8_t>(line_.text[i - 1]))) --i;
-  line_.cursor = i;
-  placeCursor();
+  moveCursorTo(i);
 }
 
 void LineEditor::wordRight() {
@@ -158,8 +166,7 @@ void LineEditor::wordRight() {
   const int n = line_.length();
   while (i < n && isWordChar(static_cast<std::uint8_t>(line_.text[i]))) ++i;
   while (i < n && !isWordChar(static_cast<std::uint8_t>(line_.text[i]))) ++i;
-  line_.cursor = i;
-  placeCursor();
+  moveCursorTo(i);
 }
 
 void LineEditor::tab() {
@@ -175,97 +182,170 @@ void LineEditor::moveToLineEnd() {
   line_.cursor = line_.length();
 }
 
-EditResult LineEditor::handle(Key key) {
-  // The keys that return the line to overwrite mode do so before acting.
-  auto endInsert = [this] { line_.insertMode = false; };
-  auto moveTo = [this](int index) {
-    line_.cursor = index;
-    placeCursor();
-  };
+namespace {
 
+enum class Action {
+  Enter,         // the line is done
+  Break,         // the break key
+  Backspace,
+  Delete,        // the character under the cursor
+  Left,
+  Right,         // at the end of the line it types a blank
+  Home,
+  End,
+  WordLeft,
+  WordRight,
+  CutToEnd,      // from the cursor to the end of the line
+  EraseLine,
+  ToggleInsert,
+  Tab,           // blanks up to the next multiple of 8
+  ToggleLegend,  // the function-key legend on row 25
+  Beep,
+  Nothing,       // nothing but what ending insert mode does
+};
+
+struct Binding {
+  Key key;
+  Action action;
+  bool endsInsert;  // the line returns to overwrite mode before the action
+};
+
+// Every key that is not typed as its character. A Char row matches its code;
+// a row of any other KeyCode matches that key whatever its value (the
+// modified function keys are all one row). Keys in no row do nothing.
+constexpr Binding kKeyTable[] = {
+    {Key::ch(Control::Enter), Action::Enter, true},
+    {Key::ch(Control::CtrlC), Action::Break, false},
+    {Key::of(KeyCode::CtrlBreak), Action::Break, false},
+    {Key::ch(Control::Backspace), Action::Backspace, false},
+    {Key::of(KeyCode::Delete), Action::Delete, false},
+    {Key::ch(Control::CtrlRightBracket), Action::Left, true},
+    {Key::of(KeyCode::Left), Action::Left, true},
+    {Key::ch(Control::CtrlBackslash), Action::Right, true},
+    {Key::of(KeyCode::Right), Action::Right, true},
+    {Key::ch(Control::CtrlK), Action::Home, true},
+    {Key::of(KeyCode::Home), Action::Home, true},
+    {Key::ch(Control::CtrlN), Action::End, true},
+    {Key::of(KeyCode::End), Action::End, true},
+    {Key::ch(Control::CtrlB), Action::WordLeft, true},
+    {Key::of(KeyCode::CtrlLeft), Action::WordLeft, true},
+    {Key::ch(Control::CtrlF), Action::WordRight, true},
+    {Key::of(KeyCode::CtrlRight), Action::WordRight, true},
+    {Key::ch(Control::CtrlE), Action::CutToEnd, true},
+    {Key::of(KeyCode::CtrlEnd), Action::CutToEnd, true},
+    {Key::ch(Control::Esc), Action::EraseLine, true},
+    {Key::ch(Control::CtrlU), Action::EraseLine, true},
+    {Key::ch(Control::CtrlR), Action::ToggleInsert, false},
+    {Key::of(KeyCode::Insert), Action::ToggleInsert, false},
+    {Key::ch(Control::Tab), Action::Tab, false},
+    {Key::ch(Control::CtrlT), Action::ToggleLegend, false},
+    {Key::ch(Control::CtrlJ), Action::Nothing, true},
+    {Key::of(KeyCode::CtrlEnter), Action::Nothing, true},
+    {Key::ch(Control::CtrlAt), Action::Beep, false},
+    {Key::ch(Control::CtrlG), Action::Beep, false},
+    {Key::ch(Control::CtrlL), Action::Beep, false},
+    {Key::ch(Control::CtrlCaret), Action::Beep, false},
+    {Key::ch(Control::CtrlUnderscore), Action::Beep, false},
+    {Key::of(KeyCode::Up), Action::Beep, false},
+    {Key::of(KeyCode::Down), Action::Beep, false},
+    {Key::of(KeyCode::PageUp), Action::Beep, false},
+    {Key::of(KeyCode::PageDown), Action::Beep, false},
+    {Key::of(KeyCode::CtrlHome), Action::Beep, false},
+    {Key::of(KeyCode::CtrlPageUp), Action::Beep, false},
+    {Key::of(KeyCode::CtrlPageDown), Action::Beep, false},
+    {Key::of(KeyCode::ShiftTab), Action::Beep, false},
+    {Key::of(KeyCode::CtrlPrintScreen), Action::Beep, false},
+    {Key::of(KeyCode::ModifiedFunction), Action::Beep, false},
+    {Key::of(KeyCode::CtrlTwo), Action::Beep, false},
+};
+
+const Binding* bindingOf(Key key) {
+  for (const Binding& b : kKeyTable) {
+    if (b.key.code == key.code && (key.code != KeyCode::Char || b.key.value == key.value))
+      return &b;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<Key> LineEditor::takeHeldBack() { return std::exchange(heldBack_, std::nullopt); }
+
+EditResult LineEditor::handle(Key key, const ReadyKey& ready) {
   if (isTypingKey(key)) {
-    const char c = static_cast<char>(key.value);
-    type(std::string_view(&c, 1));
+    std::string group(1, static_cast<char>(key.value));
+    while (ready && group.size() < static_cast<std::size_t>(kTypingGroup)) {
+      std::optional<Key> more = ready();
+      if (!more) break;
+      if (!isTypingKey(*more)) {
+        heldBack_ = more;
+        break;
+      }
+      group += static_cast<char>(more->value);
+    }
+    type(group);
     return EditResult::Continue;
   }
-
-  switch (key.code) {
-    case KeyCode::Char:
-      switch (key.value) {
-        case 13: endInsert(); return EditResult::Enter;
-        case 10: endInsert(); break;
-        case 8: backspace(); break;
-        case 29: endInsert(); if (line_.cursor > 0) moveTo(line_.cursor - 1); break;
-        case 28: return handle(Key::of(KeyCode::Right));
-        case 11: endInsert(); moveTo(0); break;
-        case 14: endInsert(); moveTo(line_.length()); break;
-        case 2: endInsert(); wordLeft(); break;
-        case 6: endInsert(); wordRight(); break;
-        case 5: return handle(Key::of(KeyCode::CtrlEnd));
-        case 27: case 21:
-          endInsert();
-          line_.cursor = 0;
-          removeRange(0, line_.length());
-          break;
-        case 18: line_.insertMode = !line_.insertMode; break;
-        case 9: tab(); break;
-        case 20: screen_.toggleLegend(); break;
-        case 3: return EditResult::Break;
-        case 0: case 7: case 12: case 30: case 31: screen_.beep(); break;
-        default: break;  // 253 and anything else: ignored
-      }
-      break;
-    case KeyCode::CtrlBreak:
+  if (key.code == KeyCode::Alt) {
+    if (altBeeps(key.value)) screen_.beep();
+    return EditResult::Continue;
+  }
+  const Binding* binding = bindingOf(key);
+  if (binding == nullptr) return EditResult::Continue;  // 253, function keys ...
+  if (binding->endsInsert) line_.insertMode = false;
+  switch (binding->action) {
+    case Action::Enter:
+      return EditResult::Enter;
+    case Action::Break:
       return EditResult::Break;
-    case KeyCode::CtrlEnter:
-      endInsert();
+    case Action::Backspace:
+      backspace();
       break;
-    case KeyCode::Delete:
+    case Action::Delete:
       deleteAtCursor();
       break;
-    case KeyCode::Left:
-      return handle(Key::ch(29));
-    case KeyCode::Right:
-      endInsert();
+    case Action::Left:
+      if (line_.cursor > 0) moveCursorTo(line_.cursor - 1);
+      break;
+    case Action::Right:
       if (line_.cursor < line_.length()) {
-        moveTo(line_.cursor + 1);
+        moveCursorTo(line_.cursor + 1);
       } else {
         type(" ");
       }
       break;
-    case KeyCode::Home:
-      return handle(Key::ch(11));
-    case KeyCode::End:
-      return handle(Key::ch(14));
-    case KeyCode::CtrlLeft:
-      return handle(Key::ch(2));
-    case KeyCode::CtrlRight:
-      return handle(Key::ch(6));
-    case KeyCode::CtrlEnd:
-      endInsert();
+    case Action::Home:
+      moveCursorTo(0);
+      break;
+    case Action::End:
+      moveCursorTo(line_.length());
+      break;
+    case Action::WordLeft:
+      wordLeft();
+      break;
+    case Action::WordRight:
+      wordRight();
+      break;
+    case Action::CutToEnd:
       removeRange(line_.cursor, line_.length());
       break;
-    case KeyCode::Insert:
-      return handle(Key::ch(18));
-    case KeyCode::Up:
-    case KeyCode::Down:
-    case KeyCode::CtrlHome:
-    case KeyCode::CtrlPageDown:
-    case KeyCode::PageUp:
-    case KeyCode::PageDown:
-    case KeyCode::CtrlPageUp:
-    case KeyCode::ShiftTab:
-    case KeyCode::CtrlPrintScreen:
-    case KeyCode::ModifiedFunction:
-    case KeyCode::CtrlTwo:
+    case Action::EraseLine:
+      line_.cursor = 0;
+      removeRange(0, line_.length());
+      break;
+    case Action::ToggleInsert:
+      line_.insertMode = !line_.insertMode;
+      break;
+    case Action::Tab:
+      tab();
+      break;
+    case Action::ToggleLegend:
+      screen_.toggleLegend();
+      break;
+    case Action::Beep:
       screen_.beep();
       break;
-    case KeyCode::Alt:
-      if (altBeeps(key.value)) screen_.beep();
-      break;
-    case KeyCode::Function:
-    case KeyCode::Typed:
-    case KeyCode::Other:
+    case Action::Nothing:
       break;
   }
   return EditResult::Continue;

@@ -1,10 +1,13 @@
 // The line a question reads, edited in place on the screen: up to 255
 // code-page characters, a cursor index, overwrite or insert mode, and the
-// origin cell where character 0 stands. The editor turns keys into edits and
+// origin cell where character 0 stands. The editor turns keys into edits
+// through one key table (key, action, whether it ends insert mode), and
 // redraws only from the first changed character to the end of the line.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,11 +35,16 @@ class LineEditor {
   // first brings the next row onto the screen, so the line starts there.
   explicit LineEditor(Screen& screen);
 
-  EditResult handle(Key key);
+  // A key already waiting, if any, without waiting for one.
+  using ReadyKey = std::function<std::optional<Key>()>;
 
-  // Whether the key is typed as its character, `value` (the keys grouped
-  // when several are waiting).
-  static bool isTypingKey(Key key);
+  // Acts on one key. A key typed as its character takes with it the typing
+  // keys already waiting (from `ready`, up to kTypingGroup in all) and types
+  // them as one group; the key that ends the group is held back.
+  EditResult handle(Key key, const ReadyKey& ready = nullptr);
+
+  // The key held back by the last group, if any; it comes before any other.
+  std::optional<Key> takeHeldBack();
 
   // Types the characters as one group: all taken with one redraw, or none
   // and one beep when the line would pass 255 characters.
@@ -61,6 +69,7 @@ class LineEditor {
   void placeCursor();
   void redrawFrom(int first, int oldLength);
   void writeAt(int index, std::uint8_t ch);
+  void moveCursorTo(int index);
 
   void backspace();
   void deleteAtCursor();
@@ -72,4 +81,5 @@ class LineEditor {
   Screen& screen_;
   InputLine line_;
   std::uint64_t scrollsSeen_;
+  std::optional<Key> heldBack_;
 };

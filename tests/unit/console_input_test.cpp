@@ -115,7 +115,7 @@ TEST_F(ConsoleInput, BreakKeyWritesRuptureAfterTheLastCharacter) {
   for (char c : std::string("123")) backend.queue(Key::ch(static_cast<std::uint8_t>(c)));
   backend.queue(Key::of(KeyCode::Left));
   backend.queue(Key::of(KeyCode::Left));
-  backend.queue(Key::ch(3));
+  backend.queue(Key::ch(Control::CtrlC));
   backend.typeLine("5");  // typed ahead: discarded
   EXPECT_THROW(console.inputNumber("Force ", false), RunEnded);
   EXPECT_EQ(rowOf(console, 8), "Force 123*Rupture*");
@@ -129,7 +129,7 @@ TEST_F(ConsoleInput, AbortOnTheTerminalAsksForAKey) {
   con.locate(8, 1);
   b.queue(Key::ch('1'));
   b.queue(Key::ch('2'));
-  b.queue(Key::ch(3));
+  b.queue(Key::ch(Control::CtrlC));
   EXPECT_THROW(con.inputNumber("Force ", false), RunEnded);
   EXPECT_EQ(rowOf(con, 8), "Force 12*Rupture*");
   EXPECT_EQ(rowOf(con, 9), "Appuyez sur une touche pour retourner au système");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,8 +18,8 @@ namespace {
 
 std::vector<Key> keys(std::string_view notation) {
   static const std::map<std::string, Key> named = {
-      {"Enter", Key::ch(13)},
-      {"BS", Key::ch(8)},
+      {"Enter", Key::ch(Control::Enter)},
+      {"BS", Key::ch(Control::Backspace)},
       {"Del", Key::of(KeyCode::Delete)},
       {"Left", Key::of(KeyCode::Left)},
       {"Right", Key::of(KeyCode::Right)},
@@ -29,9 +30,9 @@ std::vector<Key> keys(std::string_view notation) {
       {"CEnd", Key::of(KeyCode::CtrlEnd)},
       {"CHome", Key::of(KeyCode::CtrlHome)},
       {"CEnter", Key::of(KeyCode::CtrlEnter)},
-      {"Esc", Key::ch(27)},
+      {"Esc", Key::ch(Control::Esc)},
       {"Ins", Key::of(KeyCode::Insert)},
-      {"Tab", Key::ch(9)},
+      {"Tab", Key::ch(Control::Tab)},
       {"Up", Key::of(KeyCode::Up)},
       {"Down", Key::of(KeyCode::Down)},
       {"PgUp", Key::of(KeyCode::PageUp)},
@@ -162,6 +163,45 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"Code127AndHighCharactersAreTyped", "{#127}{#130}", "\u2302é", 2, false, 0},
         EditCase{"UnknownKeysIgnored", "1{Other}", "1", 1, false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LineEditor, ATypingKeyTakesTheTypingKeysWaitingAndHoldsBackTheOneThatEndsTheGroup) {
+  struct Case {
+    const char* name;
+    const char* first;
+    const char* waiting;
+    const char* text;       // the line after the one key
+    const char* heldBack;   // empty: none
+    std::size_t keysLeft;   // still waiting
+  };
+  const Case cases[] = {
+      {"a group is 16 characters at most", "1", "2345678901234567890", "1234567890123456", "", 4},
+      {"the key that ends a group is held back", "1", "23{Enter}4", "123", "{Enter}", 1},
+      {"control glyphs join, 253 ends the group", "1", "{^A}{#253}2", "1\u263A", "{#253}", 1},
+      {"a key not typed takes nothing", "{Home}", "12", "", "", 2},
+      {"nothing waiting", "7", "", "7", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditRun run;
+    LineEditor editor(run.screen);
+    std::vector<Key> waiting = keys(c.waiting);
+    std::size_t next = 0;
+    editor.handle(keys(c.first).at(0), [&]() -> std::optional<Key> {
+      if (next == waiting.size()) return std::nullopt;
+      return waiting[next++];
+    });
+    EXPECT_EQ(editor.line().text, cp437::fromUtf8(c.text));
+    EXPECT_EQ(waiting.size() - next, c.keysLeft);
+    std::optional<Key> held = editor.takeHeldBack();
+    if (std::string(c.heldBack).empty()) {
+      EXPECT_FALSE(held);
+    } else {
+      ASSERT_TRUE(held);
+      EXPECT_EQ(*held, keys(c.heldBack).at(0));
+    }
+    EXPECT_FALSE(editor.takeHeldBack()) << "a held key is given once";
+  }
+}
 
 TEST(LineEditor, EnterEndsWhereverTheCursorIsAndBreakIsReported) {
   EditRun run;
