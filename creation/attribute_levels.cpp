@@ -1,28 +1,7 @@
 #include "creation/attribute_levels.h"
 
-namespace {
-struct LevelLine {
-  std::string_view label;
-  float CharacterRecord::*attribute;
-  float CharacterRecord::*level;
-  float height;
-};
+#include "creation/attributes.h"
 
-// The lines in the order of the purchase, labelled with its prompts.
-constexpr std::array<LevelLine, 6> kLevelLines{{
-    {"Dextérité ", &CharacterRecord::dexterity, &CharacterRecord::dexterityLevel,
-     kAgileAttributeHeight},
-    {"Force ", &CharacterRecord::strength, &CharacterRecord::strengthLevel, kSturdyAttributeHeight},
-    {"Endurance ", &CharacterRecord::toughness, &CharacterRecord::toughnessLevel,
-     kSturdyAttributeHeight},
-    {"Perception ", &CharacterRecord::perception, &CharacterRecord::perceptionLevel,
-     kAgileAttributeHeight},
-    {"Volonté ", &CharacterRecord::willpower, &CharacterRecord::willpowerLevel,
-     kAgileAttributeHeight},
-    {"Charisme ", &CharacterRecord::charisma, &CharacterRecord::charismaLevel,
-     kAgileAttributeHeight},
-}};
-}  // namespace
 
 // Brackets closed at the top: a value on a bound takes the lower level.
 constexpr std::array<LevelRung, 9> levelLadder{{
@@ -73,13 +52,14 @@ void showAttributeLevels(Console& console, CharacterRecord& record) {
   record.movementIndex = record.dexterity + record.movementModifier;
   record.flightIndex = record.dexterity + record.flightModifier;
 
-  // No colour of its own: the lines keep the adjustment question's.
-  for (const LevelLine& line : kLevelLines) {
-    const float value = record.*line.attribute;
-    record.*line.level = attributeLevel(value, line.height);
-    console.printText(line.label, PrintSeparator::Comma);
+  // No colour of its own: the lines keep the adjustment question's. Each
+  // is labelled with the attribute's question.
+  for (const Attribute& attribute : attributes) {
+    const float value = record.*attribute.value;
+    record.*attribute.level = attributeLevel(value, attribute.highestLevel);
+    console.printText(attribute.prompt, PrintSeparator::Comma);
     console.printNumber(value, PrintSeparator::Comma);
     console.printText("Niveau ", PrintSeparator::Comma);
-    console.printNumber(record.*line.level, PrintSeparator::LineEnd);
+    console.printNumber(record.*attribute.level, PrintSeparator::LineEnd);
   }
 }

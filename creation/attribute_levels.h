@@ -5,8 +5,8 @@
 #include <array>
 #include <string_view>
 
+#include "console/console.h"
 #include "creation/character_record.h"
-#include "creation/creation_steps.h"
 
 // Dexterity, perception, willpower and charisma stop at level 10; strength
 // and toughness go one rung further.
@@ -37,3 +37,7 @@ float attributeLevel(float value, float highestLevel);
 // Sets `levelDice` to the text of the level that equals `level`; a level
 // with no row leaves the previous text.
 void lookUpLevelDice(CharacterRecord& record, float level);
+
+// Sets the movement and flight indexes and each attribute's level, and
+// prints one line per attribute with its level.
+void showAttributeLevels(Console& console, CharacterRecord& record);

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "creation/attributes.h"
+
 namespace {
 constexpr int kPurchaseColor = 9;
 constexpr int kTotalColor = 12;
@@ -10,20 +12,6 @@ constexpr float kPointBudget = 66;
 constexpr std::string_view kWarning =
     "!un attribut doit être compris entre 2 et 18 pour être pris en compte dans le total";
 
-struct AttributePrompt {
-  std::string_view prompt;
-  float CharacterRecord::*field;
-};
-
-// The order in which the attributes are asked.
-constexpr std::array<AttributePrompt, 6> kPrompts{{
-    {"Dextérité ", &CharacterRecord::dexterity},
-    {"Force ", &CharacterRecord::strength},
-    {"Endurance ", &CharacterRecord::toughness},
-    {"Perception ", &CharacterRecord::perception},
-    {"Volonté ", &CharacterRecord::willpower},
-    {"Charisme ", &CharacterRecord::charisma},
-}};
 }  // namespace
 
 // One point more per step up to 11; from there the steps are 2, 2, 3, 3, 3,
@@ -60,9 +48,9 @@ void purchaseAttributes(Console& console, CharacterRecord& record) {
   record.pointPool = kPointBudget;
   console.printText(kWarning, PrintSeparator::LineEnd);
   // Every answer is kept as typed; only the values the table knows are paid.
-  for (const AttributePrompt& attribute : kPrompts) {
+  for (const Attribute& attribute : attributes) {
     const float value = console.inputNumber(attribute.prompt, false);
-    record.*attribute.field = value;
+    record.*attribute.value = value;
     record.pointPool -= attributeCost(value);
   }
   console.setColor(kTotalColor);

@@ -4,8 +4,8 @@
 
 #include <array>
 
+#include "console/console.h"
 #include "creation/character_record.h"
-#include "creation/creation_steps.h"
 
 struct AttributeCostRow {
   float value;
@@ -18,3 +18,6 @@ extern const std::array<AttributeCostRow, 17> attributeCostTable;
 // The cost of a value by exact equality with the table's values; a value
 // with no row (below 2, above 18, or not whole) costs nothing.
 float attributeCost(float value);
+
+// Asks the six attributes in turn and charges each against the budget.
+void purchaseAttributes(Console& console, CharacterRecord& record);

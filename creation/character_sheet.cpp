@@ -1,9 +1,9 @@
 #include "creation/character_sheet.h"
 
-#include <array>
 #include <string_view>
 
 #include "creation/attribute_levels.h"
+#include "creation/attributes.h"
 #include "creation/derived_tables.h"
 
 namespace {
@@ -21,37 +21,17 @@ constexpr int kKarmaColor = 10;
 // Only a race that flies has a movement in flight worth showing.
 constexpr float kLowestFlyingModifier = 1;
 
-struct SheetAttribute {
-  std::string_view label;  // 12 characters, so every value starts in column 13
-  float CharacterRecord::*attribute;
-  float CharacterRecord::*level;
-  // Where the line's dice text is kept for a later line: initiative rolls
-  // the dexterity's dice, recovery the toughness's.
-  std::string CharacterRecord::*diceCopy;
-};
-
-constexpr std::array<SheetAttribute, 6> kAttributes{{
-    {"Dextérité : ", &CharacterRecord::dexterity, &CharacterRecord::dexterityLevel,
-     &CharacterRecord::initiativeDice},
-    {"Force :     ", &CharacterRecord::strength, &CharacterRecord::strengthLevel, nullptr},
-    {"Endurance : ", &CharacterRecord::toughness, &CharacterRecord::toughnessLevel,
-     &CharacterRecord::recoveryDice},
-    {"Perception :", &CharacterRecord::perception, &CharacterRecord::perceptionLevel, nullptr},
-    {"Volonté :   ", &CharacterRecord::willpower, &CharacterRecord::willpowerLevel, nullptr},
-    {"Charisme :  ", &CharacterRecord::charisma, &CharacterRecord::charismaLevel, nullptr},
-}};
-
 void printAttributeLines(Console& console, CharacterRecord& record) {
-  for (const SheetAttribute& line : kAttributes) {
-    const float level = record.*line.level;
+  for (const Attribute& attribute : attributes) {
+    const float level = record.*attribute.level;
     lookUpLevelDice(record, level);
-    console.printText(line.label, kSemicolon);
-    console.printNumber(record.*line.attribute, kComma);
+    console.printText(attribute.sheetLabel, kSemicolon);
+    console.printNumber(record.*attribute.value, kComma);
     console.printText("Niveau :", kSemicolon);
     console.printNumber(level, kComma);
     console.printText("dé :", kSemicolon);
     console.printText(record.levelDice, kLine);
-    if (line.diceCopy != nullptr) record.*line.diceCopy = record.levelDice;
+    if (attribute.diceCopy != nullptr) record.*attribute.diceCopy = record.levelDice;
   }
 }
 

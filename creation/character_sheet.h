@@ -6,6 +6,5 @@
 
 #include "console/console.h"
 #include "creation/character_record.h"
-#include "creation/creation_steps.h"
 
 void showCharacterSheet(Console& console, CharacterRecord& record);

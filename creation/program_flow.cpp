@@ -1,6 +1,11 @@
 #include "creation/program_flow.h"
 
-#include "creation/creation_steps.h"
+#include <string>
+
+#include "creation/attribute_levels.h"
+#include "creation/attribute_purchase.h"
+#include "creation/character_sheet.h"
+#include "creation/races.h"
 
 namespace {
 constexpr auto kLine = PrintSeparator::LineEnd;
@@ -33,7 +38,7 @@ void ProgramFlow::run() {
 void ProgramFlow::showTitle() {
   console_.clearScreen();
   console_.setColor(kTitleColor);
-  console_.printText("Quelmar v1.4", kLine);
+  console_.printText(kVersionText, kLine);
   console_.setColor(kAuthorColor);
   console_.printText("Programe de Tobrel", kLine);
 }
@@ -73,7 +78,9 @@ ProgramFlow::Road ProgramFlow::finalMenu() {
 void ProgramFlow::farewell() {
   console_.setColor(kThanksColor);
   console_.locate(23, 1);
-  console_.printText("Merci d'avoir utilisé Quelmar v1.4", kLine);
+  std::string thanks = "Merci d'avoir utilisé ";
+  thanks += kVersionText;
+  console_.printText(thanks, kLine);
   console_.setColor(kContactColor);
   console_.locate(24, 1);
   std::string contact = "Pour Tout contact écrivez moi à: ";

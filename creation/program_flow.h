@@ -2,8 +2,14 @@
 // sheet, and the menus that choose between them.
 #pragma once
 
+#include <string_view>
+
 #include "console/console.h"
 #include "creation/character_record.h"
+
+// The program's name and version, as the title, the farewell and
+// `quelmar --version` show it.
+inline constexpr std::string_view kVersionText = "Quelmar v1.4";
 
 class ProgramFlow {
  public:
@@ -11,8 +17,6 @@ class ProgramFlow {
 
   // Returns after the farewell; the entry then ends the program.
   void run();
-
-  const CharacterRecord& record() const { return record_; }
 
  private:
   void showTitle();

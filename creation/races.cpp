@@ -1,5 +1,7 @@
 #include "creation/races.h"
 
+#include "creation/attributes.h"
+
 namespace {
 constexpr int kTitleColor = 10;
 constexpr int kMenuColor = 11;
@@ -34,12 +36,10 @@ const RaceRow* findRaceRow(float choice) {
 
 void applyRaceRow(CharacterRecord& record, const RaceRow& row) {
   // No limits: an adjusted value may fall below 2 or rise above 18.
-  record.adjustedDexterity = record.dexterity + static_cast<float>(row.dexterityModifier);
-  record.adjustedStrength = record.strength + static_cast<float>(row.strengthModifier);
-  record.adjustedToughness = record.toughness + static_cast<float>(row.toughnessModifier);
-  record.adjustedPerception = record.perception + static_cast<float>(row.perceptionModifier);
-  record.adjustedWillpower = record.willpower + static_cast<float>(row.willpowerModifier);
-  record.adjustedCharisma = record.charisma + static_cast<float>(row.charismaModifier);
+  for (const Attribute& attribute : attributes) {
+    record.*attribute.adjusted =
+        record.*attribute.value + static_cast<float>(row.*attribute.raceModifier);
+  }
 
   record.movementModifier = static_cast<float>(row.movementModifier);
   record.flightModifier = static_cast<float>(row.flightModifier);
@@ -77,10 +77,5 @@ void askAdjustment(Console& console, CharacterRecord& record) {
   console.setColor(kAdjustmentColor);
   record.adjustChoice = console.inputNumber(kAdjustmentQuestion, false);
   if (record.adjustChoice != kAdjustChoice) return;
-  record.dexterity = record.adjustedDexterity;
-  record.strength = record.adjustedStrength;
-  record.toughness = record.adjustedToughness;
-  record.perception = record.adjustedPerception;
-  record.willpower = record.adjustedWillpower;
-  record.charisma = record.adjustedCharisma;
+  for (const Attribute& attribute : attributes) record.*attribute.value = record.*attribute.adjusted;
 }

@@ -7,8 +7,8 @@
 #include <array>
 #include <string_view>
 
+#include "console/console.h"
 #include "creation/character_record.h"
-#include "creation/creation_steps.h"
 
 struct RaceRow {
   int choice;  // the number typed to pick the row
@@ -37,3 +37,11 @@ const RaceRow* findRaceRow(float choice);
 
 // Writes the row's adjusted attributes, modifiers, bonuses and karma values.
 void applyRaceRow(CharacterRecord& record, const RaceRow& row);
+
+// The race menu and its answer, which fills the record from its row.
+// True when the player asked for a new pass (answer 9).
+bool chooseRace(Console& console, CharacterRecord& record);
+
+// The adjustment question: answer 1 puts the adjusted attributes in place
+// of the typed ones.
+void askAdjustment(Console& console, CharacterRecord& record);
