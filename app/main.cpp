@@ -78,7 +78,8 @@ std::optional<ArgumentAnswer> answerArguments(int argc, char** argv) {
         "  --version  affiche la version\n",
         STDOUT_FILENO, 0};
   }
-  if (argc == 2 && version) return ArgumentAnswer{std::string(kVersionText) + "\n", STDOUT_FILENO, 0};
+  if (argc == 2 && version)
+    return ArgumentAnswer{std::string(kVersionText) + "\n", STDOUT_FILENO, 0};
   // The word named is the first one not understood: "extra" in
   // "--help extra".
   const char* unexpected = help || version ? argv[2] : argv[1];
