@@ -19,6 +19,14 @@ void print(Screen& s, std::string_view utf8, PrintSeparator sep = PrintSeparator
   s.printText(cp437::fromUtf8(utf8), sep);
 }
 
+// "i7": built by appending, since g++ 12 at -O3 reports a false overlap
+// for a one-letter literal plus a temporary string.
+std::string numbered(std::string_view word, int n) {
+  std::string text(word);
+  text += std::to_string(n);
+  return text;
+}
+
 // A question as the line editor answers it: the prompt, the typed text
 // echoed on the screen, the line end.
 struct Question {
@@ -143,9 +151,9 @@ TEST(LineOutput, GivesTheTranscriptsLinesAsTheRunGoes) {
       // Scrolls, a clear, and scrolls again, all between two reads.
       {rows(10, "h"),
        [](Screen& s) {
-         for (int r = 0; r < 30; ++r) print(s, "i" + std::to_string(r));
+         for (int r = 0; r < 30; ++r) print(s, numbered("i", r));
          s.clearScreen();
-         for (int r = 0; r < 30; ++r) print(s, "j" + std::to_string(r));
+         for (int r = 0; r < 30; ++r) print(s, numbered("j", r));
        }},
       // The same screen twice, each after a clear.
       {sheet, sheet, sheet},
