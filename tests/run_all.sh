@@ -28,6 +28,7 @@ need em++ emscripten
 need dpkg:node-acorn node-acorn
 need chromium chromium
 need npm npm
+need /usr/share/groff/current/font/devps/DESC groff
 install_needed "The tests" || exit 1
 
 bash tests/check_layers.sh
