@@ -20,6 +20,8 @@ need_builder
 need /usr/share/groff/current/font/devps/DESC groff
 need man man-db
 need dpkg-shlibdeps dpkg-dev
+# CPack finds the shared libraries to depend on with file(1) and dpkg-shlibdeps.
+need file file
 install_needed "The install and package checks" || exit 1
 
 fail() {
