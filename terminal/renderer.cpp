@@ -227,10 +227,10 @@ bool Renderer::paintRow(Pass& p, const ScreenRow& want, int row, std::size_t lim
   return true;
 }
 
-std::size_t Renderer::glyphBytesToShow(const View& view, const Screen& screen) const {
+std::size_t Renderer::glyphBytesToShow(const View& view, const Frame& frame) const {
   std::size_t bytes = 0;
   for (int r = 1; r <= height(); ++r) {
-    const ScreenRow& want = screen.rowCells(r);
+    const ScreenRow& want = frame[r - 1];
     const ScreenRow& have = view.cells[r - 1];
     if (sameRow(want, have)) continue;
     for (int c = 1; c <= width(); ++c) {
@@ -242,9 +242,9 @@ std::size_t Renderer::glyphBytesToShow(const View& view, const Screen& screen) c
   return bytes;
 }
 
-bool Renderer::paintDiff(Pass& p, const Screen& screen, std::size_t limit) const {
+bool Renderer::paintDiff(Pass& p, const Frame& frame, std::size_t limit) const {
   for (int r = 1; r <= height(); ++r) {
-    if (!paintRow(p, screen.rowCells(r), r, limit)) return false;
+    if (!paintRow(p, frame[r - 1], r, limit)) return false;
   }
   return true;
 }
@@ -293,9 +293,33 @@ void Renderer::clearAll(Pass& p) const {
   p.wholesale = true;
 }
 
+Renderer::Origin Renderer::originFor(const Screen& screen) const {
+  const int column = std::min(screen.column(), kScreenColumns);
+  // A typed line that runs on past row 25 puts the cursor below the grid,
+  // where it is not shown: the view stops at row 25.
+  const int row = std::min(screen.row(), kScreenRows);
+  return {std::max(0, row - height()), std::max(0, column - width())};
+}
+
 std::string Renderer::render(Screen& screen) {
   const std::uint64_t scrolls = screen.scrollCount() - scrollsShown_;
   scrollsShown_ = screen.scrollCount();
+  // What the terminal is to show: the console's top-left part, moved just
+  // far enough down and right to hold the cursor on a small terminal.
+  const Origin origin = originFor(screen);
+  const bool moved = origin.top != 0 || origin.left != 0 || origin_.top != 0 || origin_.left != 0;
+  origin_ = origin;
+  Frame frame;
+  for (int r = 1; r <= kScreenRows; ++r) {
+    ScreenRow& row = frame[r - 1];
+    if (r + origin.top > kScreenRows) {
+      row.fill(Cell{});
+      continue;
+    }
+    const ScreenRow& from = screen.rowCells(r + origin.top);
+    std::copy(from.begin() + origin.left, from.end(), row.begin());
+    std::fill(row.end() - origin.left, row.end(), Cell{});
+  }
   constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
 
   Pass best{view_, {}, 0, false};
@@ -310,8 +334,8 @@ std::string Renderer::render(Screen& screen) {
     int first = kStartColor;
     for (int r = 1, found = 0; r <= height() && !found; ++r) {
       for (int c = 1; c <= width(); ++c) {
-        if (!isBlankGlyph(screen.cell(r, c).ch)) {
-          first = screen.cell(r, c).attr;
+        if (!isBlankGlyph(frame[r - 1][c - 1].ch)) {
+          first = frame[r - 1][c - 1].attr;
           found = 1;
           break;
         }
@@ -319,7 +343,7 @@ std::string Renderer::render(Screen& screen) {
     }
     setAttribute(best, first);
     clearAll(best);
-    paintDiff(best, screen, kNoLimit);
+    paintDiff(best, frame, kNoLimit);
     shapeKnown_ = false;
     cursorStyle_ = -1;
     known_ = true;
@@ -330,14 +354,15 @@ std::string Renderer::render(Screen& screen) {
     // only if its opening bytes and the glyphs it has yet to show cost less
     // than the best so far, and stops as soon as it costs more.
     const bool scrolled = scrolls > 0 && scrolls < static_cast<std::uint64_t>(kWindowRows) &&
-                          size_.columns >= kScreenColumns && size_.rows >= kWindowRows;
+                          size_.columns >= kScreenColumns && size_.rows >= kWindowRows &&
+                          !moved;
     if (scrolled) scrollWindow(best, static_cast<int>(scrolls), true);
-    paintDiff(best, screen, kNoLimit);
+    paintDiff(best, frame, kNoLimit);
     auto tryWay = [&](Pass& way) {
       if (way.out.size() >= best.out.size()) return;
       const std::size_t limit = best.out.size() - 1;
-      if (way.out.size() + glyphBytesToShow(way.view, screen) > limit) return;
-      if (paintDiff(way, screen, limit)) best = std::move(way);
+      if (way.out.size() + glyphBytesToShow(way.view, frame) > limit) return;
+      if (paintDiff(way, frame, limit)) best = std::move(way);
     };
     if (scrolled && family_.scrollUp) {
       Pass whole{view_, {}, 0, false};
@@ -355,8 +380,8 @@ std::string Renderer::render(Screen& screen) {
 
   // The cursor.
   const CursorShape shape = screen.cursorShape();
-  const int row = screen.row();
-  const int column = std::min(screen.column(), kScreenColumns);
+  const int row = screen.row() - origin.top;
+  const int column = std::min(screen.column(), kScreenColumns) - origin.left;
   const bool visible =
       shape != CursorShape::Hidden && row <= size_.rows && column <= size_.columns;
   const bool wasShown = shapeKnown_ && shape_ != CursorShape::Hidden;
@@ -400,8 +425,9 @@ std::string Renderer::render(Screen& screen) {
 
 std::string Renderer::park(const Screen& screen) {
   Pass p{view_, {}, 0, false};
-  const int row = std::min(screen.row(), size_.rows);
-  const int column = std::min({screen.column(), kScreenColumns, size_.columns});
+  const int row = std::clamp(screen.row() - origin_.top, 1, height());
+  const int column =
+      std::clamp(std::min(screen.column(), kScreenColumns) - origin_.left, 1, width());
   moveTo(p, row, column);
   view_ = std::move(p.view);
   return std::move(p.out);

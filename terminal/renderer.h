@@ -42,6 +42,10 @@
 // TERM=dumb) gets only text and LF, from the transcript; the out-of-memory
 // report at the start is text between CR LF pairs.
 //
+// On a terminal smaller than 80 x 25 the console's top-left part shows, moved
+// down and right just far enough to hold the cursor's row and column (at
+// 80 x 24 that is rows 1 to 24, as the program never leaves the cursor on
+// row 25).
 // The cursor is hidden while an update writes, except for the edits of a
 // typed line that stay on the rows the cursor leaves and reaches.
 #pragma once
@@ -90,6 +94,14 @@ class Renderer {
     int attr = -1;
   };
 
+  // The model cell that the terminal's top-left cell shows, less one.
+  struct Origin {
+    int top = 0;
+    int left = 0;
+  };
+  // What the terminal is to show, row by row from its top.
+  using Frame = std::array<ScreenRow, kScreenRows>;
+
   // One way of bringing the terminal up to date, built on a copy of the view.
   struct Pass {
     View view;
@@ -112,10 +124,11 @@ class Renderer {
   bool paintRowFrom(Pass& p, const ScreenRow& want, int row, int first, int eraseAt,
                     std::size_t limit) const;
   bool paintRow(Pass& p, const ScreenRow& want, int row, std::size_t limit) const;
-  bool paintDiff(Pass& p, const Screen& screen, std::size_t limit) const;
+  bool paintDiff(Pass& p, const Frame& frame, std::size_t limit) const;
   // The glyph bytes of the cells that differ and are not blank: no way of
   // painting can write less.
-  std::size_t glyphBytesToShow(const View& view, const Screen& screen) const;
+  std::size_t glyphBytesToShow(const View& view, const Frame& frame) const;
+  Origin originFor(const Screen& screen) const;
   void scrollWindow(Pass& p, int count, bool region) const;
   void clearAll(Pass& p) const;
 
@@ -123,6 +136,7 @@ class Renderer {
   const TerminalFamily& family_;
   TerminalSize size_;
   bool known_ = false;
+  Origin origin_;
   View view_;
   std::uint64_t scrollsShown_ = 0;
   CursorShape shape_ = CursorShape::Hidden;

@@ -420,13 +420,14 @@ TEST(SolidE2ESize, WhatIsTypedOnASmallerTerminalShowsWhenItGrowsBack) {
   ASSERT_TRUE(waitForQuestion(session, "Dextérité "));
   session.resizeWindow(60, 20);
   ASSERT_EQ(session.paneSize(), "60x20");
-  // The six prompts stand on rows 5 to 10, in view; the race menu that
-  // follows runs past row 20.
+  // The six prompts stand on rows 5 to 10, in view; the race question that
+  // follows is on row 23, below the window: the view moves down just far
+  // enough to hold it, to the console's rows 4 to 23.
   ASSERT_TRUE(play(session, kPurchase));
-  EXPECT_TRUE(session.waitForRow(20, "8 T'skrang"));
-  EXPECT_TRUE(session.waitForRow(
-      3, "!un attribut doit être compris entre 2 et 18 pour être pris "));
-  EXPECT_TRUE(session.waitForRow(4, "tal"));
+  ASSERT_TRUE(waitForQuestion(session, kRaceQuestion));
+  EXPECT_EQ(session.lastScreen().cursorRow(), 20);
+  EXPECT_TRUE(session.waitForRow(17, "8 T'skrang"));
+  EXPECT_TRUE(session.waitForRow(1, "tal"));
   EXPECT_TRUE(session.screen().rowTextTrimmed(21).empty()) << session.lastScreen().dump();
 
   session.resizeWindow(80, 25);

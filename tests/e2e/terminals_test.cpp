@@ -1,5 +1,5 @@
 // The program in the terminals players use, each as it really behaves: the
-// keys st sends with its keypad mode off.
+// keys st sends with its keypad mode off, a window smaller than the console.
 #include <string>
 #include <string_view>
 
@@ -27,6 +27,17 @@ constexpr int kPromptRow = 5;
       "\"" + want + "\" with the cursor at column " + std::to_string(column));
 }
 
+// The text shows on one row with the cursor shown just after it.
+::testing::AssertionResult waitForTyped(TmuxSession& quelmar, const std::string& text) {
+  return quelmar.waitFor(
+      [&](const PaneSnapshot& screen) {
+        const auto at = screen.find(text);
+        return at && screen.cursorVisible() && screen.cursorRow() == at->first &&
+               screen.cursorColumn() == at->second + static_cast<int>(splitGlyphs(text).size());
+      },
+      "\"" + text + "\" with the cursor after it");
+}
+
 // st's Del and Ins without keypad mode are its own editing commands, ESC [ P
 // and ESC [ 4 h; typed at a question they delete and switch to insert mode.
 TEST(TerminalsE2E, StDeleteAndInsertCommandsEditTheLine) {
@@ -43,6 +54,23 @@ TEST(TerminalsE2E, StDeleteAndInsertCommandsEditTheLine) {
   quelmar.sendKey("Enter");
   ASSERT_TRUE(waitForQuestion(quelmar, "Force "));
   EXPECT_TRUE(quelmar.lastScreen().contains("Dextérité 18"));
+}
+
+// In a window of 20 rows the level menu's question lies below the top 20
+// rows of the console: the view moves down to it, and the typed digit shows.
+TEST(TerminalsE2E, SmallWindowShowsTheQuestionAndTheTypedDigit) {
+  TmuxSession quelmar({quelmarBinary()});
+  quelmar.resizeWindow(80, 20);
+  ASSERT_TRUE(play(quelmar, toLevelMenu(kTens, "1", "2")));
+  ASSERT_TRUE(waitForQuestion(quelmar, kLevelQuestion));
+  quelmar.sendText("2");
+  ASSERT_TRUE(waitForTyped(quelmar, "Choix :2"));
+  EXPECT_LE(quelmar.lastScreen().cursorRow(), 20);
+  EXPECT_TRUE(quelmar.lastScreen().contains("2 suite"));
+  quelmar.sendKey("Enter");
+  // The sheet that follows starts at the top of a cleared console: the
+  // view is back at the top-left.
+  ASSERT_TRUE(waitForQuestion(quelmar, ""));
 }
 
 }  // namespace

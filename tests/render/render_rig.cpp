@@ -52,6 +52,11 @@ std::vector<std::string> screenDifferences(const Screen& model, const EmulatedTe
   };
   const int rows = std::min(term.rows(), kScreenRows);
   const int columns = std::min(term.columns(), kScreenColumns);
+  // A terminal too small for the console shows its top-left part, moved
+  // down and right just far enough to hold the cursor.
+  const int column = std::min(model.column(), kScreenColumns);
+  const int top = std::max(0, std::min(model.row(), kScreenRows) - rows);
+  const int left = std::max(0, column - columns);
   for (int r = 1; r <= term.rows(); ++r) {
     for (int c = 1; c <= term.columns(); ++c) {
       const EmulatedCell shown = term.cell(r, c);
@@ -59,7 +64,7 @@ std::vector<std::string> screenDifferences(const Screen& model, const EmulatedTe
         if (shown.glyph != U' ') fault(where(r, c) + ": " + hex(shown.glyph) + " outside the grid");
         continue;
       }
-      const Cell& want = model.cell(r, c);
+      const Cell& want = model.cell(r + top, c + left);
       const char32_t glyph = decodeUtf8(cp437::glyph(want.ch));
       if (shown.glyph != glyph) {
         fault(where(r, c) + ": shows " + hex(shown.glyph) + ", model has code " +
@@ -81,12 +86,12 @@ std::vector<std::string> screenDifferences(const Screen& model, const EmulatedTe
       }
     }
   }
-  const int column = std::min(model.column(), kScreenColumns);
-  const bool shown = model.cursorShape() != CursorShape::Hidden && model.row() <= term.rows() &&
-                     column <= term.columns();
+  const int cursorRow = model.row() - top;
+  const int cursorColumn = column - left;
+  const bool shown = model.cursorShape() != CursorShape::Hidden && cursorRow <= term.rows();
   if (!family.hideCursor) {
     // The cursor stays shown throughout: only its place is checked.
-    if (shown && (term.cursorRow() != model.row() || term.cursorColumn() != column)) {
+    if (shown && (term.cursorRow() != cursorRow || term.cursorColumn() != cursorColumn)) {
       fault("cursor at " + where(term.cursorRow(), term.cursorColumn()) + ", model at " +
             where(model.row(), model.column()));
     }
@@ -94,7 +99,7 @@ std::vector<std::string> screenDifferences(const Screen& model, const EmulatedTe
     fault(std::string("cursor ") + (term.cursorVisible() ? "shown" : "hidden") +
           " against the model");
   } else if (shown) {
-    if (term.cursorRow() != model.row() || term.cursorColumn() != column) {
+    if (term.cursorRow() != cursorRow || term.cursorColumn() != cursorColumn) {
       fault("cursor at " + where(term.cursorRow(), term.cursorColumn()) + ", model at " +
             where(model.row(), model.column()));
     }
