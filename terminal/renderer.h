@@ -80,7 +80,6 @@ class Renderer {
   // terminal to show it there.
   std::string park(const Screen& screen);
   void setSize(TerminalSize size);
-  TerminalSize size() const { return size_; }
 
  private:
   // What the terminal is taken to show, colours as it shows them (see
