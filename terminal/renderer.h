@@ -39,8 +39,9 @@
 // SGR 0 for SGR 25, ESC [ ? 2 c / ESC [ ? 4 c for the cursor shapes
 // (ESC [ ? 0 c at the end), no colour codes, no cursor hiding.
 // A terminal that is given no escape codes (an output that is not one, or
-// TERM=dumb) gets only text and LF, from the transcript; the out-of-memory
-// report at the start is text between CR LF pairs.
+// TERM dumb, empty or unset) gets only text and LF, from the transcript or
+// the line output; the out-of-memory report at the start is text between
+// CR LF pairs.
 //
 // On a terminal smaller than 80 x 25 the console's top-left part shows, moved
 // down and right just far enough to hold the cursor's row and column (at

@@ -46,6 +46,7 @@ Terminal::Terminal()
     : inputIsTerminal_(::isatty(kIn) == 1),
       outputIsTerminal_(::isatty(kOut) == 1),
       drawing_(outputIsTerminal_ && canDraw()),
+      lineMode_(outputIsTerminal_ && !drawing_),
       renderer_(colorsWanted(), familyOfTerm()) {
   // The keyboard's terminal: standard input when it is one; otherwise the
   // terminal the screen is drawn on, whose keys the program does not read.
@@ -54,7 +55,13 @@ Terminal::Terminal()
   const bool haveModes = modesFd >= 0 && ::tcgetattr(modesFd, &saved_) == 0;
   if (haveModes) {
     raw = saved_;
-    if (inputIsTerminal_) {
+    if (inputIsTerminal_ && lineMode_) {
+      // A line at a time, with the terminal's own echo and erase; Enter
+      // ends the line and Ctrl+C is still the break key, by its signal.
+      raw.c_iflag |= ICRNL;
+      raw.c_iflag &= ~static_cast<tcflag_t>(INLCR | IGNCR);
+      raw.c_lflag |= ICANON | ISIG;
+    } else if (inputIsTerminal_) {
       raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | ISTRIP | IXON);
       raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
       raw.c_cflag |= CS8;
@@ -67,7 +74,7 @@ Terminal::Terminal()
     }
     // TCSANOW: keys typed before the start are kept, not flushed.
     ::tcsetattr(modesFd, TCSANOW, &raw);
-    if (inputIsTerminal_) takeEarlyKeys((saved_.c_lflag & ICANON) != 0);
+    if (inputIsTerminal_ && !lineMode_) takeEarlyKeys((saved_.c_lflag & ICANON) != 0);
   }
   terminal_state::setFamily(familyOfTerm());
   terminal_state::arm(modesFd, haveModes ? &saved_ : nullptr, haveModes ? &raw : nullptr, kOut,
@@ -100,6 +107,12 @@ void Terminal::takeEarlyKeys(bool typedAsLines) {
   decoder_.feed(early, nowMs());
 }
 
+// Whether a whole line (or, in raw mode, a key) waits to be read.
+bool Terminal::inputWaiting() const {
+  pollfd p{kIn, POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
+}
+
 TerminalSize Terminal::querySize() const {
   winsize ws{};
   if (::ioctl(kOut, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
@@ -125,6 +138,17 @@ void Terminal::attach(Screen& screen) {
 
 void Terminal::present(Screen& screen) {
   lastScreen_ = &screen;
+  if (lineMode_) {
+    screen.takeBeeps();
+    // While a line the terminal echoed after its question is taken key by
+    // key, the terminal already shows all of it.
+    if (echoFollowsPrompt_) return;
+    write(lines_.take(screen));
+    // A line typed from now on is echoed after the question; one typed
+    // ahead already was, before it.
+    promptWritten_ = inputIsTerminal_ && !decoder_.hasPending() && !inputWaiting();
+    return;
+  }
   if (!drawing_) {
     screen.takeBeeps();
     write(transcript_.take(screen));
@@ -154,6 +178,12 @@ bool Terminal::fill(int timeoutMs) {
   if (n < 0) return errno == EINTR || errno == EAGAIN;
   if (n == 0) return false;
   if (inputIsTerminal_) {
+    // A line from the line discipline ends in a line feed: there it is Enter.
+    if (lineMode_) {
+      std::replace(buffer, buffer + n, '\n', '\r');
+      if (promptWritten_ && !decoder_.hasPending()) echoFollowsPrompt_ = true;
+      promptWritten_ = false;
+    }
     decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), nowMs());
   } else {
     if (pendingPos_ == pendingBytes_.size()) {
@@ -166,7 +196,16 @@ bool Terminal::fill(int timeoutMs) {
 }
 
 std::optional<Key> Terminal::decodeBuffered() {
-  if (inputIsTerminal_) return decoder_.next(nowMs());
+  if (inputIsTerminal_) {
+    const std::optional<Key> key = decoder_.next(nowMs());
+    // The terminal echoed the line and its end after the question: its row
+    // is on the terminal.
+    if (lineMode_ && key == Key::ch(13)) {
+      if (echoFollowsPrompt_) lines_.lineEchoed();
+      echoFollowsPrompt_ = false;
+    }
+    return key;
+  }
   while (pendingPos_ < pendingBytes_.size()) {
     const auto byte = static_cast<std::uint8_t>(pendingBytes_[pendingPos_++]);
     if (auto key = redirected_.decode(byte)) return key;
@@ -202,6 +241,7 @@ void Terminal::discardTypeAhead() {
   if (!inputIsTerminal_) return;  // a file's later lines are not typed ahead
   ::tcflush(kIn, TCIFLUSH);
   decoder_.clear();
+  echoFollowsPrompt_ = false;
 }
 
 // A signal that asks the run to end cuts the pause short.
@@ -234,6 +274,9 @@ void Terminal::finish(Screen& screen) {
     last += terminal_state::undoModes();
     write(last);
     terminal_state::restoreAfterUndoWritten();
+  } else if (lineMode_) {
+    write(lines_.finish(screen));
+    terminal_state::restore();
   } else {
     write(transcript_.finish(screen));
     terminal_state::restore();

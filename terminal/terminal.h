@@ -1,8 +1,10 @@
 // The real console: standard input and output. On a terminal the keyboard
 // is read in raw mode (keys typed ahead are kept) and the screen is drawn
 // with escape codes at the top left of the terminal; a redirected input is
-// read byte by byte; an output that is not a terminal (or a terminal that
-// cannot take escape codes) gets a plain transcript instead.
+// read byte by byte; an output that is not a terminal gets a plain
+// transcript instead. A terminal that cannot place its cursor (TERM dumb,
+// empty or unset) gets plain lines as the run goes, and its keyboard is read
+// a line at a time with the terminal's own echo and erase.
 #pragma once
 
 #include <optional>
@@ -11,6 +13,7 @@
 
 #include "console/backend.h"
 #include "terminal/key_decoder.h"
+#include "terminal/line_output.h"
 #include "terminal/redirected_input.h"
 #include "terminal/renderer.h"
 #include "terminal/transcript.h"
@@ -46,16 +49,21 @@ class Terminal final : public Backend {
   bool redrawIfAsked();
   std::optional<Key> decodeBuffered();
   TerminalSize querySize() const;
+  bool inputWaiting() const;
 
   bool inputIsTerminal_;
   bool outputIsTerminal_;
-  bool drawing_;  // escape codes to the output; otherwise a transcript
+  bool drawing_;   // escape codes to the output
+  bool lineMode_;  // plain lines to a terminal; otherwise a transcript
+  bool promptWritten_ = false;      // line mode: the question is shown, nothing typed ahead
+  bool echoFollowsPrompt_ = false;  // line mode: the line being taken was echoed after it
   bool inputEnded_ = false;
   bool finishing_ = false;
   int writeError_ = 0;
   termios saved_{};
   Renderer renderer_;
   Transcript transcript_;
+  LineOutput lines_;
   KeyDecoder decoder_;
   RedirectedInput redirected_;
   std::string pendingBytes_;  // redirected input read but not yet decoded

@@ -795,8 +795,10 @@ TEST(SolidE2EPlain, ATerminalWithoutEscapeCodesGetsThePlainTranscript) {
     TmuxSession session = TmuxSession::shell(run.commandLine, options(run.environment));
     Program program;
     ASSERT_TRUE(waitForProgram(session, program));
-    ASSERT_NE(sttyOf(program.tty), session.sttyBefore().value_or(""))
-        << "the keyboard is not read key by key";
+    // A terminal that cannot place its cursor keeps its own line editing:
+    // the keyboard is read a line at a time, with the modes it was found in.
+    ASSERT_EQ(sttyOf(program.tty), session.sttyBefore().value_or(""))
+        << "the keyboard is not read a line at a time";
     typePass(session);
     EXPECT_EQ(session.waitForExit(), 0);
     EXPECT_TRUE(leftAsFound(session));

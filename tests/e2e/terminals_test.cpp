@@ -1,7 +1,14 @@
 // The program in the terminals players use, each as it really behaves: the
-// keys st sends with its keypad mode off, a window smaller than the console.
+// keys st sends with its keypad mode off, a window smaller than the console,
+// a terminal that cannot place its cursor.
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +18,8 @@
 
 namespace e2e {
 namespace {
+
+using namespace std::chrono_literals;
 
 constexpr std::string_view kFirstPrompt = "Dextérité ";
 constexpr int kPromptRow = 5;
@@ -71,6 +80,95 @@ TEST(TerminalsE2E, SmallWindowShowsTheQuestionAndTheTypedDigit) {
   // The sheet that follows starts at the top of a cleared console: the
   // view is back at the top-left.
   ASSERT_TRUE(waitForQuestion(quelmar, ""));
+}
+
+// TERM dumb, empty or unset on a terminal: plain lines as the run goes. The
+// title and the first question show before the first answer, the typed line
+// is the terminal's own echo, and a whole pass ends with the sheet's rows;
+// no escape code reaches the terminal.
+struct LineModeCase {
+  const char* name;
+  std::string environment;  // how the command line sets TERM
+};
+
+void PrintTo(const LineModeCase& c, std::ostream* os) { *os << c.name; }
+
+class TerminalsE2ELineMode : public ::testing::TestWithParam<LineModeCase> {};
+
+TEST_P(TerminalsE2ELineMode, QuestionsShowAndAPassEndsWithTheSheet) {
+  TmuxSession quelmar = TmuxSession::shell(
+      afterGo(GetParam().environment + " " + shellQuote(quelmarBinary())));
+  quelmar.tmux({"pipe-pane", "-o", "cat > " + shellQuote((quelmar.directory() / "out").string())});
+  go(quelmar);
+
+  ASSERT_TRUE(waitForQuestion(quelmar, kFirstPrompt));
+  const PaneSnapshot first = quelmar.lastScreen();
+  const auto title = first.find("Quelmar v1.4");
+  ASSERT_TRUE(title) << first.dump();
+  EXPECT_TRUE(first.contains("Programe de Tobrel"));
+  EXPECT_LT(title->first, first.cursorRow());
+  EXPECT_FALSE(first.contains("Force ")) << "nothing after the question before the answer";
+
+  quelmar.typeLine("10");
+  ASSERT_TRUE(waitForQuestion(quelmar, "Force "));
+  EXPECT_TRUE(quelmar.lastScreen().contains("Dextérité 10"));
+  const PaneSnapshot second = quelmar.lastScreen();
+  ASSERT_TRUE(second.find("Dextérité 10"));
+  EXPECT_EQ(second.cursorRow(), second.find("Dextérité 10")->first + 1)
+      << "the answer's row is written once" << second.dump();
+
+  Answers rest;
+  for (int i = 1; i < 6; ++i) rest.emplace_back(kAttributePrompts[i], "10");
+  rest.emplace_back(std::string(kRaceQuestion), "1");
+  rest.emplace_back(std::string(kAdjustQuestion), "2");
+  rest.emplace_back(std::string(kLevelQuestion), "2");
+  ASSERT_TRUE(play(quelmar, rest));
+  // The sheet's rows, then the final menu waiting for its answer.
+  ASSERT_TRUE(quelmar.waitFor(
+      [](const PaneSnapshot& screen) {
+        return screen.contains("deplacement en course :") && screen.contains("Karma maximum :") &&
+               screen.contains("1 quit 2 debut");
+      },
+      "the sheet's rows and the final menu"));
+  quelmar.typeLine("1");
+  ASSERT_TRUE(quelmar.waitForText("Merci d'avoir utilisé Quelmar v1.4"));
+  EXPECT_EQ(quelmar.waitForExit(), 0);
+
+  std::string out;
+  for (int tries = 0; tries < 250 && out.find("Merci") == std::string::npos; ++tries) {
+    std::ifstream file(quelmar.directory() / "out", std::ios::binary);
+    out.assign(std::istreambuf_iterator<char>(file), {});
+    if (out.find("Merci") == std::string::npos) std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_NE(out.find("Merci"), std::string::npos) << "the pane's output was not seen";
+  EXPECT_EQ(out.find('\x1b'), std::string::npos) << "an escape code was sent";
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, TerminalsE2ELineMode,
+                         ::testing::Values(LineModeCase{"Dumb", "env TERM=dumb"},
+                                           LineModeCase{"Unset", "env -u TERM"},
+                                           LineModeCase{"Empty", "env TERM="}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The break key in a line mode: "*Rupture*" after the question, then the
+// key wait, answered by a line.
+TEST(TerminalsE2E, LineModeBreakKey) {
+  TmuxSession quelmar =
+      TmuxSession::shell("TERM=dumb " + shellQuote(quelmarBinary()));
+  ASSERT_TRUE(waitForQuestion(quelmar, kFirstPrompt));
+  quelmar.sendText("12");
+  quelmar.sendKey("C-c");
+  ASSERT_TRUE(quelmar.waitForText("*Rupture*"));
+  ASSERT_TRUE(quelmar.waitForText("Appuyez sur une touche pour retourner au système"));
+  // The key wait drops what is typed during its pause: Enter until the end.
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  std::optional<int> status;
+  while (!status && std::chrono::steady_clock::now() < deadline) {
+    quelmar.sendKey("Enter");
+    status = quelmar.waitForExit(200ms);
+  }
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(quelmar.lastScreen().contains("*Rupture*"));
 }
 
 }  // namespace

@@ -100,9 +100,13 @@ TEST(LineOutput, TheQuestionShowsUpToItsPromptBeforeTheRead) {
   EXPECT_EQ(out.take(s), "Création de personnage\n\nDextérité ");
   EXPECT_EQ(out.take(s), "") << "nothing is written twice";
 
-  // Typed and echoed by the terminal: the row is not written again.
-  s.writeText("12");
+  // Typed and echoed by the terminal: the row is not written again, neither
+  // while the line is taken key by key nor once its Enter is handled.
+  s.writeText("1");
+  EXPECT_EQ(out.take(s), "");
+  s.writeText("2");
   out.lineEchoed();
+  EXPECT_EQ(out.take(s), "") << "the Enter still waits";
   s.newLine();
   print(s, "Force ", PrintSeparator::Semicolon);
   EXPECT_EQ(out.take(s), "Force ");
