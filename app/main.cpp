@@ -15,6 +15,7 @@
 #include <string_view>
 #include <unistd.h>
 
+#include "app/write_failure.h"
 #include "console/console.h"
 #include "console/run_end.h"
 #include "terminal/terminal.h"
@@ -50,8 +51,8 @@ bool holdStandardDescriptors() {
 int writeFailed(int error) {
   if (error == EPIPE && !terminal_state::pipeSignalInheritedIgnored())
     return terminal_state::endBySignal(SIGPIPE);
-  const std::string line = std::string("quelmar: écriture impossible sur la sortie standard : ") +
-                           std::strerror(error) + "\n";
+  const std::string line = "quelmar: écriture impossible : " +
+                           writeFailureText(error) + "\n";
   (void)writeAll(STDERR_FILENO, line);
   return kWriteFailedStatus;
 }

@@ -185,11 +185,9 @@ std::vector<ExitPath> exitPaths() {
   // A standard output that takes no write ends the run at once with one
   // line on standard error (here the pane) and status 1; nothing of the
   // screen goes anywhere else.
-  auto writeFailure = [](int error) {
-    return [error](const PaneSnapshot& screen) -> ::testing::AssertionResult {
-      const std::string want =
-          std::string("quelmar: écriture impossible sur la sortie standard : ") +
-          std::strerror(error);
+  auto writeFailure = [](const std::string& failure) {
+    return [failure](const PaneSnapshot& screen) -> ::testing::AssertionResult {
+      const std::string want = "quelmar: écriture impossible : " + failure;
       if (screen.text() != want)
         return ::testing::AssertionFailure() << "not the one line \"" << want << "\"\n"
                                              << screen.dump();
@@ -208,11 +206,13 @@ std::vector<ExitPath> exitPaths() {
   };
   auto byItself = [](TmuxSession&) { return ::testing::AssertionSuccess(); };
   for (const auto& [what, redirection, typed, error] :
-       {std::tuple{"the keyboard into /dev/full", " > /dev/full", true, ENOSPC},
-        std::tuple{"a file into /dev/full", " < answers.txt > /dev/full", false, ENOSPC},
-        std::tuple{"standard output closed", " >&-", false, EBADF},
+       {std::tuple{"the keyboard into /dev/full", " > /dev/full", true,
+                   "plus de place sur le périphérique"},
+        std::tuple{"a file into /dev/full", " < answers.txt > /dev/full", false,
+                   "plus de place sur le périphérique"},
+        std::tuple{"standard output closed", " >&-", false, "descripteur de fichier invalide"},
         std::tuple{"standard output closed, input from a file", " < answers.txt >&-", false,
-                   EBADF}}) {
+                   "descripteur de fichier invalide"}}) {
     paths.push_back({what, "exec " + quelmar() + redirection, {{"answers.txt", toLevelLines}},
                      typed ? decltype(ExitPath::end)(typedBlind) : byItself, 1,
                      writeFailure(error)});
@@ -733,8 +733,7 @@ TEST(SolidE2EPlain, APipelineThatStopsReadingEndsTheRun) {
     EXPECT_EQ(out->rfind("Quelmar v1.4\n", 0), 0u) << *out;
     const std::string err = readWholeFile(session.directory() / "err.txt").value_or("");
     const std::string message =
-        std::string("quelmar: écriture impossible sur la sortie standard : ") +
-        std::strerror(EPIPE) + "\n";
+        std::string("quelmar: écriture impossible : tube rompu\n");
     EXPECT_EQ(err, run.message ? message : std::string()) << err;
   }
 }
