@@ -18,8 +18,9 @@
 #include <string_view>
 
 #include "console/keys.h"
+#include "terminal/key_reader.h"
 
-class KeyDecoder {
+class KeyDecoder final : public KeyReader {
  public:
   // How long an unfinished sequence waits for its next byte.
   static constexpr std::int64_t kEscTimeoutMs = 25;
@@ -31,20 +32,20 @@ class KeyDecoder {
   static constexpr std::size_t kMaxStringBytes = 4096;
 
   // Bytes just read from the terminal, at time nowMs.
-  void feed(std::string_view bytes, std::int64_t nowMs);
+  void feed(std::string_view bytes, std::int64_t nowMs) override;
 
   // The next complete key, if any. An unfinished sequence whose deadline has
   // come (nowMs >= deadline()) is settled first: see the table in the .cpp.
-  std::optional<Key> next(std::int64_t nowMs);
+  std::optional<Key> next(std::int64_t nowMs) override;
 
   // When the unfinished sequence must be settled, if there is one.
-  std::optional<std::int64_t> deadline() const;
+  std::optional<std::int64_t> deadline() const override;
 
   // Whether any key or unfinished sequence is waiting.
   bool hasPending() const;
 
   // Drops everything typed ahead, unfinished sequence included.
-  void clear();
+  void clear() override;
 
  private:
   enum class State : std::uint8_t {

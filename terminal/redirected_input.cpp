@@ -7,6 +7,27 @@ constexpr std::uint8_t kLineFeed = 10;
 constexpr std::uint8_t kZeroByteChar = 254;
 }  // namespace
 
+void RedirectedInput::feed(std::string_view bytes, std::int64_t) {
+  if (taken_ == pending_.size()) {
+    pending_.clear();
+    taken_ = 0;
+  }
+  pending_.append(bytes);
+}
+
+std::optional<Key> RedirectedInput::next(std::int64_t) {
+  while (taken_ < pending_.size()) {
+    if (auto key = decode(static_cast<std::uint8_t>(pending_[taken_++]))) return key;
+  }
+  return std::nullopt;
+}
+
+void RedirectedInput::clear() {
+  pending_.clear();
+  taken_ = 0;
+  afterCarriageReturn_ = false;
+}
+
 std::optional<Key> RedirectedInput::decode(std::uint8_t byte) {
   const bool afterCr = afterCarriageReturn_;
   afterCarriageReturn_ = byte == kCarriageReturn;

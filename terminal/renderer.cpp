@@ -423,6 +423,18 @@ std::string Renderer::render(Screen& screen) {
   return kHideCursor + best.out;
 }
 
+std::string Renderer::finish(Screen& screen) {
+  std::string last = render(screen);
+  last += park(screen);
+  return last;
+}
+
+bool Renderer::forget(TerminalSize size) {
+  setSize(size);
+  invalidate();
+  return true;
+}
+
 std::string Renderer::park(const Screen& screen) {
   Pass p{view_, {}, 0, false};
   const int row = std::clamp(screen.row() - origin_.top, 1, height());

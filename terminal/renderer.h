@@ -56,22 +56,27 @@
 #include <string>
 
 #include "console/screen.h"
+#include "terminal/screen_output.h"
 #include "terminal/terminal_family.h"
 
-struct TerminalSize {
-  int rows = kScreenRows;
-  int columns = kScreenColumns;
-};
-
-class Renderer {
+class Renderer final : public ScreenOutput {
  public:
   // Colours are used where they are wanted and the family has them.
   explicit Renderer(bool colors = true, const TerminalFamily& family = xtermFamily())
       : colors_(colors && family.colors), family_(family) {}
 
+  // The terminal shows the screen itself: no rows are kept for it.
+  void attach(Screen& screen) override { screen.keepTranscript(false); }
+
   // The bytes that make the terminal show `screen`. Takes the screen's
   // pending beeps.
-  std::string render(Screen& screen);
+  std::string render(Screen& screen) override;
+
+  // The last update, then the cursor parked.
+  std::string finish(Screen& screen) override;
+
+  // The next render repaints everything, at the new size.
+  bool forget(TerminalSize size) override;
 
   // What the terminal shows is unknown (start, resize, resume): the next
   // render repaints everything.

@@ -11,7 +11,12 @@
 #include <unistd.h>
 
 #include "console/run_end.h"
+#include "terminal/key_decoder.h"
+#include "terminal/line_mode.h"
+#include "terminal/redirected_input.h"
+#include "terminal/renderer.h"
 #include "terminal/terminal_state.h"
+#include "terminal/transcript.h"
 #include "terminal/write_all.h"
 
 namespace {
@@ -40,6 +45,20 @@ bool colorsWanted() {
   return noColor == nullptr || *noColor == '\0';
 }
 
+std::unique_ptr<ScreenOutput> outputFor(bool drawing, bool lineMode) {
+  if (drawing) return std::make_unique<Renderer>(colorsWanted(), familyOfTerm());
+  if (lineMode) return std::make_unique<LineScreen>();
+  return std::make_unique<Transcript>();
+}
+
+std::unique_ptr<KeyReader> readerFor(bool keyboard, ScreenOutput& output) {
+  if (!keyboard) return std::make_unique<RedirectedInput>();
+  if (auto* lines = dynamic_cast<LineScreen*>(&output)) {
+    return std::make_unique<LineKeys>(*lines, kIn);
+  }
+  return std::make_unique<KeyDecoder>();
+}
+
 }  // namespace
 
 Terminal::Terminal()
@@ -47,7 +66,8 @@ Terminal::Terminal()
       outputIsTerminal_(::isatty(kOut) == 1),
       drawing_(outputIsTerminal_ && canDraw()),
       lineMode_(outputIsTerminal_ && !drawing_),
-      renderer_(colorsWanted(), familyOfTerm()) {
+      output_(outputFor(drawing_, lineMode_)),
+      reader_(readerFor(inputIsTerminal_, *output_)) {
   // The keyboard's terminal: standard input when it is one; otherwise the
   // terminal the screen is drawn on, whose keys the program does not read.
   const int modesFd = inputIsTerminal_ ? kIn : (outputIsTerminal_ ? kOut : -1);
@@ -80,7 +100,7 @@ Terminal::Terminal()
   terminal_state::arm(modesFd, haveModes ? &saved_ : nullptr, haveModes ? &raw : nullptr, kOut,
                       drawing_);
   terminal_state::installSignalHandlers();
-  renderer_.setSize(querySize());
+  output_->forget(querySize());
 }
 
 Terminal::~Terminal() { terminal_state::restore(); }
@@ -104,13 +124,7 @@ void Terminal::takeEarlyKeys(bool typedAsLines) {
     early.append(buffer, static_cast<std::size_t>(n));
   }
   if (typedAsLines) std::replace(early.begin(), early.end(), '\n', '\r');
-  decoder_.feed(early, nowMs());
-}
-
-// Whether a whole line (or, in raw mode, a key) waits to be read.
-bool Terminal::inputWaiting() const {
-  pollfd p{kIn, POLLIN, 0};
-  return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
+  reader_->feed(early, nowMs());
 }
 
 TerminalSize Terminal::querySize() const {
@@ -131,39 +145,19 @@ void Terminal::write(const std::string& bytes) {
 
 void Terminal::attach(Screen& screen) {
   lastScreen_ = &screen;
-  // Without a terminal to draw on, every row that leaves the screen goes to
-  // the transcript.
-  screen.keepTranscript(!drawing_);
+  output_->attach(screen);
 }
 
 void Terminal::present(Screen& screen) {
   lastScreen_ = &screen;
-  if (lineMode_) {
-    screen.takeBeeps();
-    // While a line the terminal echoed after its question is taken key by
-    // key, the terminal already shows all of it.
-    if (echoFollowsPrompt_) return;
-    write(lines_.take(screen));
-    // A line typed from now on is echoed after the question; one typed
-    // ahead already was, before it.
-    promptWritten_ = inputIsTerminal_ && !decoder_.hasPending() && !inputWaiting();
-    return;
-  }
-  if (!drawing_) {
-    screen.takeBeeps();
-    write(transcript_.take(screen));
-    return;
-  }
   redrawIfAsked();
-  write(renderer_.render(screen));
+  write(output_->render(screen));
+  reader_->screenShown();
 }
 
 // A resize or a return from a stop: what the terminal shows is unknown.
 bool Terminal::redrawIfAsked() {
-  if (!terminal_state::takeRedraw() || !drawing_) return false;
-  renderer_.setSize(querySize());
-  renderer_.invalidate();
-  return true;
+  return terminal_state::takeRedraw() && output_->forget(querySize());
 }
 
 // Reads what the input has within the timeout (-1: as long as it takes).
@@ -177,40 +171,8 @@ bool Terminal::fill(int timeoutMs) {
   const ssize_t n = ::read(kIn, buffer, sizeof buffer);
   if (n < 0) return errno == EINTR || errno == EAGAIN;
   if (n == 0) return false;
-  if (inputIsTerminal_) {
-    // A line from the line discipline ends in a line feed: there it is Enter.
-    if (lineMode_) {
-      std::replace(buffer, buffer + n, '\n', '\r');
-      if (promptWritten_ && !decoder_.hasPending()) echoFollowsPrompt_ = true;
-      promptWritten_ = false;
-    }
-    decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), nowMs());
-  } else {
-    if (pendingPos_ == pendingBytes_.size()) {
-      pendingBytes_.clear();
-      pendingPos_ = 0;
-    }
-    pendingBytes_.append(buffer, static_cast<std::size_t>(n));
-  }
+  reader_->feed(std::string_view(buffer, static_cast<std::size_t>(n)), nowMs());
   return true;
-}
-
-std::optional<Key> Terminal::decodeBuffered() {
-  if (inputIsTerminal_) {
-    const std::optional<Key> key = decoder_.next(nowMs());
-    // The terminal echoed the line and its end after the question: its row
-    // is on the terminal.
-    if (lineMode_ && key == Key::ch(13)) {
-      if (echoFollowsPrompt_) lines_.lineEchoed();
-      echoFollowsPrompt_ = false;
-    }
-    return key;
-  }
-  while (pendingPos_ < pendingBytes_.size()) {
-    const auto byte = static_cast<std::uint8_t>(pendingBytes_[pendingPos_++]);
-    if (auto key = redirected_.decode(byte)) return key;
-  }
-  return std::nullopt;
 }
 
 std::optional<Key> Terminal::nextKey(Wait wait) {
@@ -219,17 +181,17 @@ std::optional<Key> Terminal::nextKey(Wait wait) {
     terminal_state::clearWake();
     if (const int sig = terminal_state::endRequested()) throw RunEnded{.signal = sig};
     if (terminal_state::takeInterrupt()) return Key::of(KeyCode::CtrlBreak);
-    if (lastScreen_ != nullptr && redrawIfAsked()) write(renderer_.render(*lastScreen_));
-    if (auto key = decodeBuffered()) return key;
+    if (lastScreen_ != nullptr && redrawIfAsked()) write(output_->render(*lastScreen_));
+    if (auto key = reader_->next(nowMs())) return key;
     if (inputEnded_) return std::nullopt;
     int timeout = -1;
     if (wait == Wait::Poll) {
       timeout = 0;
-    } else if (auto deadline = inputIsTerminal_ ? decoder_.deadline() : std::nullopt) {
+    } else if (auto deadline = reader_->deadline()) {
       timeout = static_cast<int>(std::max<std::int64_t>(*deadline - nowMs(), 0));
     }
     if (!fill(timeout)) inputEnded_ = true;
-    if (wait == Wait::Poll) return decodeBuffered();
+    if (wait == Wait::Poll) return reader_->next(nowMs());
   }
 }
 
@@ -238,10 +200,10 @@ std::optional<Key> Terminal::waitKey() { return nextKey(Wait::Block); }
 std::optional<Key> Terminal::readyKey() { return nextKey(Wait::Poll); }
 
 void Terminal::discardTypeAhead() {
-  if (!inputIsTerminal_) return;  // a file's later lines are not typed ahead
+  // Only a keyboard types ahead: a file's later lines are its answers.
+  if (!inputIsTerminal_) return;
   ::tcflush(kIn, TCIFLUSH);
-  decoder_.clear();
-  echoFollowsPrompt_ = false;
+  reader_->clear();
 }
 
 // A signal that asks the run to end cuts the pause short.
@@ -268,17 +230,10 @@ void Terminal::finish(Screen& screen) {
     terminal_state::restore();
     return;
   }
-  if (drawing_) {
-    std::string last = renderer_.render(screen);
-    last += renderer_.park(screen);
-    last += terminal_state::undoModes();
-    write(last);
-    terminal_state::restoreAfterUndoWritten();
-  } else if (lineMode_) {
-    write(lines_.finish(screen));
-    terminal_state::restore();
-  } else {
-    write(transcript_.finish(screen));
-    terminal_state::restore();
-  }
+  // One write: the last update, then the codes that undo the program's
+  // modes (none where it sent none).
+  std::string last = output_->finish(screen);
+  last += terminal_state::undoModes();
+  write(last);
+  terminal_state::restoreAfterUndoWritten();
 }

@@ -4,19 +4,19 @@
 // read byte by byte; an output that is not a terminal gets a plain
 // transcript instead. A terminal that cannot place its cursor (TERM dumb,
 // empty or unset) gets plain lines as the run goes, and its keyboard is read
-// a line at a time with the terminal's own echo and erase.
+// a line at a time with the terminal's own echo and erase. The kind of
+// input and output picks one KeyReader and one ScreenOutput at the start;
+// the rest of the backend reads, waits and writes the same way for all.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <termios.h>
 
 #include "console/backend.h"
-#include "terminal/key_decoder.h"
-#include "terminal/line_output.h"
-#include "terminal/redirected_input.h"
-#include "terminal/renderer.h"
-#include "terminal/transcript.h"
+#include "terminal/key_reader.h"
+#include "terminal/screen_output.h"
 
 class Terminal final : public Backend {
  public:
@@ -47,26 +47,21 @@ class Terminal final : public Backend {
   bool fill(int timeoutMs);
   void write(const std::string& bytes);
   bool redrawIfAsked();
-  std::optional<Key> decodeBuffered();
   TerminalSize querySize() const;
-  bool inputWaiting() const;
 
   bool inputIsTerminal_;
   bool outputIsTerminal_;
   bool drawing_;   // escape codes to the output
   bool lineMode_;  // plain lines to a terminal; otherwise a transcript
-  bool promptWritten_ = false;      // line mode: the question is shown, nothing typed ahead
-  bool echoFollowsPrompt_ = false;  // line mode: the line being taken was echoed after it
   bool inputEnded_ = false;
   bool finishing_ = false;
   int writeError_ = 0;
   termios saved_{};
-  Renderer renderer_;
-  Transcript transcript_;
-  LineOutput lines_;
-  KeyDecoder decoder_;
-  RedirectedInput redirected_;
-  std::string pendingBytes_;  // redirected input read but not yet decoded
-  std::size_t pendingPos_ = 0;
+  // The renderer where escape codes are drawn, LineScreen in line mode,
+  // otherwise the transcript.
+  std::unique_ptr<ScreenOutput> output_;
+  // The key decoder for a keyboard in raw mode, LineKeys for one read a line
+  // at a time, RedirectedInput for a file or pipe.
+  std::unique_ptr<KeyReader> reader_;
   Screen* lastScreen_ = nullptr;
 };

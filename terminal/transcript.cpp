@@ -20,7 +20,12 @@ std::string Transcript::rowsText(const std::vector<std::string>& rows) {
   return out;
 }
 
-std::string Transcript::take(Screen& screen) {
+std::string Transcript::render(Screen& screen) {
+  screen.takeBeeps();
+  return leftRows(screen);
+}
+
+std::string Transcript::leftRows(Screen& screen) {
   std::vector<std::string> rows = screen.takeTranscript();
   std::string out;
   for (auto& row : rows) {
@@ -31,7 +36,7 @@ std::string Transcript::take(Screen& screen) {
 }
 
 std::string Transcript::finish(Screen& screen) {
-  std::string out = take(screen);
+  std::string out = leftRows(screen);
   std::vector<std::string> rows;
   for (int r = 1; r <= kScreenRows; ++r) rows.push_back(screen.rowText(r));
   return out + rowsText(rows);

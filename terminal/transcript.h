@@ -8,15 +8,21 @@
 #include <string>
 #include <vector>
 
-#include "console/screen.h"
+#include "terminal/screen_output.h"
 
-class Transcript {
+class Transcript final : public ScreenOutput {
  public:
-  // Text for the rows that left the screen since the last call.
-  std::string take(Screen& screen);
-  // Text for the final screen.
-  std::string finish(Screen& screen);
+  // The screen keeps every row that leaves it, for the transcript.
+  void attach(Screen& screen) override { screen.keepTranscript(true); }
+  // Text for the rows that left the screen since the last call. A record
+  // has no bell: the beeps are dropped.
+  std::string render(Screen& screen) override;
+  // Text for the rows that left, then the final screen.
+  std::string finish(Screen& screen) override;
+  // A record keeps no picture to repaint.
+  bool forget(TerminalSize) override { return false; }
 
  private:
+  static std::string leftRows(Screen& screen);
   static std::string rowsText(const std::vector<std::string>& rows);
 };

@@ -70,7 +70,7 @@ Played play(const std::vector<std::function<void(Screen&)>>& between,
       print(*s, questions[i].prompt, PrintSeparator::Semicolon);
     }
     run.lineOutput += out.take(lines);
-    run.transcript += transcript.take(plain);
+    run.transcript += transcript.render(plain);
     for (Screen* s : {&lines, &plain}) {
       s->writeText(cp437::fromUtf8(questions[i].typed));
       s->newLine();
