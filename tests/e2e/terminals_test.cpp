@@ -5,10 +5,12 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <regex>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -82,13 +84,75 @@ TEST(TerminalsE2E, SmallWindowShowsTheQuestionAndTheTypedDigit) {
   ASSERT_TRUE(waitForQuestion(quelmar, ""));
 }
 
+// The program under `env` with these settings, held until keepRawOutput.
+std::string underEnv(const std::string& settings) {
+  return afterGo("env " + settings + " " + shellQuote(quelmarBinary()));
+}
+
+// Keeps the pane's raw output in the file "out", then lets the program start.
+void keepRawOutput(TmuxSession& quelmar) {
+  quelmar.tmux({"pipe-pane", "-o", "cat > " + shellQuote((quelmar.directory() / "out").string())});
+  go(quelmar);
+}
+
+// The raw output once it holds `last`, the run's last text.
+std::string rawOutput(TmuxSession& quelmar, std::string_view last) {
+  std::string out;
+  for (int tries = 0; tries < 250; ++tries) {
+    std::ifstream file(quelmar.directory() / "out", std::ios::binary);
+    out.assign(std::istreambuf_iterator<char>(file), {});
+    if (out.find(last) != std::string::npos) break;
+    std::this_thread::sleep_for(20ms);
+  }
+  return out;
+}
+
+// The codes the program sends follow TERM: a pass that scrolls, with the
+// typing cursor shown, in xterm's family and in the Linux console's and the
+// VT100's; the screens read the same in all three.
+TEST(TerminalsE2E, TheCodesSentFollowTheTermFamily) {
+  struct Family {
+    const char* term;
+    std::vector<std::string> sent;     // codes that must be there
+    std::vector<std::string> notSent;  // patterns that must not
+  };
+  const Family families[] = {
+      {"xterm-256color", {"\x1b[3 q", "\x1b[?25l", "\x1b[0 q"}, {}},
+      {"linux", {"\x1b[?2c", "\x1b[?25l", "\x1b[?0c\x1b[?25h"}, {R"(\x1b\[\d*S)", R"(\x1b\[\d* q)"}},
+      {"vt100",
+       {"\x1b[1;24r"},
+       {R"(\x1b\[\d*S)", R"(\x1b\[\d* q)", R"(\x1b\[\?25)", R"(\x1b\[[0-9;]*(3|9)\dm)", R"(\x1b\[[0-9;]*\b25m)"}},
+  };
+  std::optional<std::string> reference;
+  for (const Family& f : families) {
+    SCOPED_TRACE(f.term);
+    TmuxSession quelmar = TmuxSession::shell(underEnv(std::string("TERM=") + f.term));
+    keepRawOutput(quelmar);
+    ASSERT_TRUE(play(quelmar, toLevelMenu(kTens, "1", "2")));
+    ASSERT_TRUE(waitForQuestion(quelmar, kLevelQuestion));
+    const std::string screen = quelmar.screen().text();
+    if (!reference) reference = screen;
+    EXPECT_EQ(screen, *reference);
+    quelmar.typeLine("3");
+    ASSERT_EQ(quelmar.waitForExit(), 0);
+    const std::string out = rawOutput(quelmar, "quelmar@");
+    ASSERT_NE(out.find("quelmar@"), std::string::npos) << "the pane's output was not seen";
+    for (const std::string& code : f.sent) {
+      EXPECT_NE(out.find(code), std::string::npos) << testing::PrintToString(code) << " not sent";
+    }
+    for (const std::string& pattern : f.notSent) {
+      EXPECT_FALSE(std::regex_search(out, std::regex(pattern))) << pattern << " sent";
+    }
+  }
+}
+
 // TERM dumb, empty or unset on a terminal: plain lines as the run goes. The
 // title and the first question show before the first answer, the typed line
 // is the terminal's own echo, and a whole pass ends with the sheet's rows;
 // no escape code reaches the terminal.
 struct LineModeCase {
   const char* name;
-  std::string environment;  // how the command line sets TERM
+  std::string environment;  // what env is given to set TERM
 };
 
 void PrintTo(const LineModeCase& c, std::ostream* os) { *os << c.name; }
@@ -96,10 +160,8 @@ void PrintTo(const LineModeCase& c, std::ostream* os) { *os << c.name; }
 class TerminalsE2ELineMode : public ::testing::TestWithParam<LineModeCase> {};
 
 TEST_P(TerminalsE2ELineMode, QuestionsShowAndAPassEndsWithTheSheet) {
-  TmuxSession quelmar = TmuxSession::shell(
-      afterGo(GetParam().environment + " " + shellQuote(quelmarBinary())));
-  quelmar.tmux({"pipe-pane", "-o", "cat > " + shellQuote((quelmar.directory() / "out").string())});
-  go(quelmar);
+  TmuxSession quelmar = TmuxSession::shell(underEnv(GetParam().environment));
+  keepRawOutput(quelmar);
 
   ASSERT_TRUE(waitForQuestion(quelmar, kFirstPrompt));
   const PaneSnapshot first = quelmar.lastScreen();
@@ -134,20 +196,15 @@ TEST_P(TerminalsE2ELineMode, QuestionsShowAndAPassEndsWithTheSheet) {
   ASSERT_TRUE(quelmar.waitForText("Merci d'avoir utilisé Quelmar v1.4"));
   EXPECT_EQ(quelmar.waitForExit(), 0);
 
-  std::string out;
-  for (int tries = 0; tries < 250 && out.find("Merci") == std::string::npos; ++tries) {
-    std::ifstream file(quelmar.directory() / "out", std::ios::binary);
-    out.assign(std::istreambuf_iterator<char>(file), {});
-    if (out.find("Merci") == std::string::npos) std::this_thread::sleep_for(20ms);
-  }
+  const std::string out = rawOutput(quelmar, "Merci");
   ASSERT_NE(out.find("Merci"), std::string::npos) << "the pane's output was not seen";
   EXPECT_EQ(out.find('\x1b'), std::string::npos) << "an escape code was sent";
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, TerminalsE2ELineMode,
-                         ::testing::Values(LineModeCase{"Dumb", "env TERM=dumb"},
-                                           LineModeCase{"Unset", "env -u TERM"},
-                                           LineModeCase{"Empty", "env TERM="}),
+                         ::testing::Values(LineModeCase{"Dumb", "TERM=dumb"},
+                                           LineModeCase{"Unset", "-u TERM"},
+                                           LineModeCase{"Empty", "TERM="}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The break key in a line mode: "*Rupture*" after the question, then the
