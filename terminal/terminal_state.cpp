@@ -8,14 +8,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "terminal/program_modes.h"
 #include "terminal/write_all.h"
 
 namespace terminal_state {
 namespace {
-
-// Automatic wrap off. The renderer hides the cursor itself as its first
-// paint begins.
-constexpr char kProgramModes[] = "\x1b[?7l";
 
 // Colours off, automatic wrap on, the terminal's own cursor shape, cursor
 // shown: in the codes of the terminal's family.
@@ -183,7 +180,7 @@ std::string_view undoModes() {
   return outputModes_ ? programModesUndone() : std::string_view();
 }
 
-std::string_view programModes() { return {kProgramModes, sizeof kProgramModes - 1}; }
+std::string_view programModes() { return kProgramModes; }
 
 std::string_view programModesUndone() { return undo_; }
 

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "terminal/program_modes.h"
 #include "web/page_bridge.h"
 
 namespace {
 
-// What the renderer takes for granted of the terminal: automatic wrap off.
-constexpr std::string_view kProgramModes = "\x1b[?7l";
+constexpr TerminalSize kPageSize{kScreenRows, kScreenColumns};
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr int kAbortPauseMs = 300;
 
@@ -17,7 +18,7 @@ std::int64_t nowMs() { return static_cast<std::int64_t>(page::nowMs()); }
 
 }  // namespace
 
-WebBackend::WebBackend() { renderer_.setSize({kScreenRows, kScreenColumns}); }
+WebBackend::WebBackend() { output_.forget(kPageSize); }
 
 void WebBackend::present(Screen& screen) {
   std::string bytes;
@@ -25,22 +26,23 @@ void WebBackend::present(Screen& screen) {
     bytes = kProgramModes;
     modesSent_ = true;
   }
-  bytes += renderer_.render(screen);
+  bytes += output_.render(screen);
   page::write(bytes);
+  keys_.screenShown();
 }
 
 void WebBackend::takeTyped() {
   const std::string typed = page::takeInput();
-  if (!typed.empty()) decoder_.feed(typed, nowMs());
+  if (!typed.empty()) keys_.feed(typed, nowMs());
 }
 
 std::optional<Key> WebBackend::nextKey(bool wait) {
   for (;;) {
     takeTyped();
-    if (auto key = decoder_.next(nowMs())) return key;
+    if (auto key = keys_.next(nowMs())) return key;
     if (!wait) return std::nullopt;
     int timeout = -1;
-    if (auto deadline = decoder_.deadline())
+    if (auto deadline = keys_.deadline())
       timeout = static_cast<int>(std::max<std::int64_t>(*deadline - nowMs(), 0));
     page::waitInput(timeout);
   }
@@ -52,7 +54,7 @@ std::optional<Key> WebBackend::readyKey() { return nextKey(false); }
 
 void WebBackend::discardTypeAhead() {
   page::dropInput();
-  decoder_.clear();
+  keys_.clear();
 }
 
 void WebBackend::pause() { page::sleep(kAbortPauseMs); }
@@ -63,11 +65,10 @@ void WebBackend::start() {
 }
 
 void WebBackend::finish(Screen& screen) {
-  std::string last = renderer_.render(screen);
-  last += renderer_.park(screen);
+  std::string last = output_.finish(screen);
   last += kShowCursor;
   page::write(last);
   // The next run starts from a page it knows nothing of.
-  renderer_.invalidate();
+  output_.forget(kPageSize);
   page::runEnded();
 }

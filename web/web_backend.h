@@ -1,7 +1,7 @@
 // The console's backend in a web page: the renderer's bytes go to xterm.js,
 // and the bytes xterm.js sends for the keys typed go to the key decoder, as
-// with a real terminal of exactly 80 x 25. Waiting for a key suspends the
-// program and lets the browser run until a key comes.
+// with a real terminal of exactly 80 x 25 of the xterm family. Waiting for a
+// key suspends the program and lets the browser run until a key comes.
 #pragma once
 
 #include <optional>
@@ -14,6 +14,7 @@ class WebBackend final : public Backend {
  public:
   WebBackend();
 
+  void attach(Screen& screen) override { output_.attach(screen); }
   void present(Screen& screen) override;
   std::optional<Key> waitKey() override;
   std::optional<Key> readyKey() override;
@@ -33,7 +34,7 @@ class WebBackend final : public Backend {
   std::optional<Key> nextKey(bool wait);
   void takeTyped();
 
-  Renderer renderer_;
-  KeyDecoder decoder_;
+  Renderer output_;
+  KeyDecoder keys_;
   bool modesSent_ = false;
 };
