@@ -146,6 +146,23 @@ void installUnlessIgnored(int sig, void (*handler)(int), int flags) {
   if (!inheritedIgnored(sig)) install(sig, handler, flags);
 }
 
+// The one road back to the modes found at start, with the undo codes or
+// after the caller has written them. No handler may cut in between the test
+// and the last byte: its own restore would see the work as done and end the
+// process half-way.
+void putBack(bool writeUndo) {
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_BLOCK, &all, &before);
+  if (active_ == 1) {
+    active_ = 0;
+    if (writeUndo && outputModes_) writeAll(outputFd_, undo_);
+    if (haveSaved_) ::tcsetattr(modesFd_, TCSADRAIN, &saved_);
+  }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
 }  // namespace
 
 void arm(int modesFd, const termios* saved, const termios* raw, int outputFd, bool outputModes) {
@@ -161,20 +178,7 @@ void arm(int modesFd, const termios* saved, const termios* raw, int outputFd, bo
   if (outputModes_) writeAll(outputFd_, kProgramModes);
 }
 
-void restore() {
-  // No handler may cut in between the test and the last byte: its own
-  // restore would see the work as done and end the process half-way.
-  sigset_t all;
-  sigset_t before;
-  sigfillset(&all);
-  ::pthread_sigmask(SIG_BLOCK, &all, &before);
-  if (active_ == 1) {
-    active_ = 0;
-    if (outputModes_) writeAll(outputFd_, undo_);
-    if (haveSaved_) ::tcsetattr(modesFd_, TCSADRAIN, &saved_);
-  }
-  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-}
+void restore() { putBack(true); }
 
 std::string_view undoModes() {
   return outputModes_ ? programModesUndone() : std::string_view();
@@ -186,11 +190,7 @@ std::string_view programModesUndone() { return undo_; }
 
 void setFamily(const TerminalFamily& family) { undo_ = family.undo; }
 
-void restoreAfterUndoWritten() {
-  if (active_ != 1) return;
-  active_ = 0;
-  if (haveSaved_) ::tcsetattr(modesFd_, TCSADRAIN, &saved_);
-}
+void restoreAfterUndoWritten() { putBack(false); }
 
 void reenter() {
   // Also after a stop that did not pass through our handler (SIGSTOP): the
