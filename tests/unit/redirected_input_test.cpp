@@ -18,7 +18,13 @@ std::string shown(const Key& k) {
   if (k.code == KeyCode::Char && k.value == 13) return "<CR>";
   if (k.code == KeyCode::Char && k.value < 32) return std::string{'^', char(k.value ^ 0x40)};
   if (k.code == KeyCode::Typed && k.value < 128) return std::string(1, char(k.value));
-  if (k.code == KeyCode::Typed) return "<" + std::to_string(k.value) + ">";
+  if (k.code == KeyCode::Typed) {
+    // Appended, not "<" + string: g++ 12 at -O3 reports a false overlap
+    // for a one-letter literal plus a temporary string.
+    std::string code = "<";
+    code += std::to_string(k.value);
+    return code + ">";
+  }
   return "<other key>";
 }
 
