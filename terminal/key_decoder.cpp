@@ -189,19 +189,27 @@ Key tildeKey(int number, int mods) {
   return other();  // 200 and 201, the paste marks, among others
 }
 
+// The arrows, Home and End end in the same letter after ESC [ and ESC O.
+std::optional<KeyCode> cursorKeyOf(unsigned char final) {
+  switch (final) {
+    case 'A': return KeyCode::Up;
+    case 'B': return KeyCode::Down;
+    case 'C': return KeyCode::Right;
+    case 'D': return KeyCode::Left;
+    case 'H': return KeyCode::Home;
+    case 'F': return KeyCode::End;
+    default: return std::nullopt;
+  }
+}
+
 // A complete ESC [ sequence; nullopt for a terminal's reply.
 std::optional<Key> csiKey(std::string_view bytes, unsigned char final, int extra) {
   const Params p = parse(bytes);
   if (p.reply) return std::nullopt;
   if (p.odd) return other();
   const int mods = modifiers(p, 1) | extra;
+  if (const std::optional<KeyCode> cursor = cursorKeyOf(final)) return navigation(*cursor, mods);
   switch (final) {
-    case 'A': return navigation(KeyCode::Up, mods);
-    case 'B': return navigation(KeyCode::Down, mods);
-    case 'C': return navigation(KeyCode::Right, mods);
-    case 'D': return navigation(KeyCode::Left, mods);
-    case 'H': return navigation(KeyCode::Home, mods);
-    case 'F': return navigation(KeyCode::End, mods);
     case 'R':
       // Modifier values stop at 16; anything else is a cursor position.
       if (p.count >= 2 && (p.n[0] != 1 || p.n[1] > 16)) return std::nullopt;
@@ -239,17 +247,12 @@ Key ss3Key(std::string_view bytes, unsigned char final, int extra) {
   const Params p = parse(bytes);
   if (p.reply || p.odd) return other();
   const int mods = modifiers(p, p.count >= 2 ? 1 : 0) | extra;
+  if (const std::optional<KeyCode> cursor = cursorKeyOf(final)) return navigation(*cursor, mods);
+  // rxvt's Ctrl with the arrows: the same letters in lower case.
+  if (final >= 'a' && final <= 'd') {
+    return navigation(*cursorKeyOf(static_cast<unsigned char>(final - 'a' + 'A')), mods | kCtrl);
+  }
   switch (final) {
-    case 'A': return navigation(KeyCode::Up, mods);
-    case 'B': return navigation(KeyCode::Down, mods);
-    case 'C': return navigation(KeyCode::Right, mods);
-    case 'D': return navigation(KeyCode::Left, mods);
-    case 'H': return navigation(KeyCode::Home, mods);
-    case 'F': return navigation(KeyCode::End, mods);
-    case 'a': return navigation(KeyCode::Up, mods | kCtrl);
-    case 'b': return navigation(KeyCode::Down, mods | kCtrl);
-    case 'c': return navigation(KeyCode::Right, mods | kCtrl);
-    case 'd': return navigation(KeyCode::Left, mods | kCtrl);
     case 'P': case 'Q': case 'R': case 'S': return function(final - 'P' + 1, mods);
     default: break;
   }
