@@ -798,7 +798,12 @@ TEST(SolidE2EPlain, ATerminalWithoutEscapeCodesGetsThePlainTranscript) {
     // the keyboard is read a line at a time, with the modes it was found in.
     ASSERT_EQ(sttyOf(program.tty), session.sttyBefore().value_or(""))
         << "the keyboard is not read a line at a time";
-    typePass(session);
+    // The terminal echoes a line as it is typed: each answer waits for its
+    // question, as a player's would, or its echo lands before the prompt.
+    for (const std::string& line : kPassLines) {
+      ASSERT_TRUE(everyKeyRead(session, program)) << "before \"" << line << "\"";
+      session.typeLine(line);
+    }
     EXPECT_EQ(session.waitForExit(), 0);
     EXPECT_TRUE(leftAsFound(session));
     // The whole of the pane, its history included.
