@@ -47,6 +47,12 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 echo "== configuring $out with $cxx"
+# A folder configured with another compiler: CMake would start its cache
+# again and drop the options given here, so it starts from nothing instead.
+cached=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$out/CMakeCache.txt" 2>/dev/null)
+if [ -n "$cached" ] && [ "$cached" != "$cxx" ] && [ "$cached" != "$(command -v "$cxx")" ]; then
+  rm -rf "$out/CMakeCache.txt" "$out/CMakeFiles"
+fi
 generator=()
 if [ ! -f "$out/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
 cmake -S "$top" -B "$out" "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug \
