@@ -53,6 +53,17 @@ struct ExitPath {
   std::function<::testing::AssertionResult(const PaneSnapshot&)> lastScreen;
 };
 
+// "12" typed at the first question, then the break key; `program` is the
+// run that took it.
+::testing::AssertionResult breakAtTheFirstQuestion(TmuxSession& session, Program& program) {
+  ::testing::AssertionResult typed = type12(session);
+  if (!typed) return typed;
+  ::testing::AssertionResult running = waitForProgram(session, program);
+  if (!running) return running;
+  session.sendKey("C-c");
+  return ::testing::AssertionSuccess();
+}
+
 // A question waits with "12" typed; the signal goes to the program alone.
 std::function<::testing::AssertionResult(TmuxSession&)> signalAtAQuestion(int sig) {
   return [sig](TmuxSession& session) -> ::testing::AssertionResult {
@@ -84,12 +95,9 @@ std::vector<ExitPath> exitPaths() {
        }},
       {"the break key, then a key", "", {},
        [](TmuxSession& session) -> ::testing::AssertionResult {
-         ::testing::AssertionResult typed = type12(session);
-         if (!typed) return typed;
          Program program;
-         ::testing::AssertionResult running = waitForProgram(session, program);
-         if (!running) return running;
-         session.sendKey("C-c");
+         ::testing::AssertionResult broken = breakAtTheFirstQuestion(session, program);
+         if (!broken) return broken;
          return pressAKeyAtTheEnd(session, program.pid);
        },
        0, rupture},
@@ -171,12 +179,9 @@ std::vector<ExitPath> exitPaths() {
   paths.push_back(
       {"SIGTERM in the key wait after the break key", "", {},
        [](TmuxSession& session) -> ::testing::AssertionResult {
-         ::testing::AssertionResult typed = type12(session);
-         if (!typed) return typed;
          Program program;
-         ::testing::AssertionResult running = waitForProgram(session, program);
-         if (!running) return running;
-         session.sendKey("C-c");
+         ::testing::AssertionResult broken = breakAtTheFirstQuestion(session, program);
+         if (!broken) return broken;
          ::testing::AssertionResult waiting = session.waitFor(
              [&](const PaneSnapshot& screen) {
                return screen.contains("Appuyez sur une touche pour retourner au système") &&
