@@ -11,34 +11,42 @@ std::string LineScreen::render(Screen& screen) {
   return lines_.take(screen);
 }
 
+void LineScreen::lineFed(bool typedAhead) {
+  if (promptWritten_ && !typedAhead) echoFollowsPrompt_ = true;
+  promptWritten_ = false;
+}
+
+// The terminal echoed the line and its end after the question: its row is
+// on the terminal.
+void LineScreen::lineTaken() {
+  if (echoFollowsPrompt_) lines_.lineEchoed();
+  echoFollowsPrompt_ = false;
+}
+
+void LineScreen::waitsForLine(bool typedAhead) {
+  if (echoFollowsPrompt_) return;  // nothing was written
+  promptWritten_ = !typedAhead;
+}
+
 void LineKeys::feed(std::string_view bytes, std::int64_t nowMs) {
   std::string line(bytes);
   std::replace(line.begin(), line.end(), '\n', '\r');
-  if (screen_.promptWritten_ && !decoder_.hasPending()) screen_.echoFollowsPrompt_ = true;
-  screen_.promptWritten_ = false;
+  screen_.lineFed(decoder_.hasPending());
   decoder_.feed(line, nowMs);
 }
 
 std::optional<Key> LineKeys::next(std::int64_t nowMs) {
   const std::optional<Key> key = decoder_.next(nowMs);
-  // The terminal echoed the line and its end after the question: its row
-  // is on the terminal.
-  if (key == Key::ch(13)) {
-    if (screen_.echoFollowsPrompt_) screen_.lines_.lineEchoed();
-    screen_.echoFollowsPrompt_ = false;
-  }
+  if (key == Key::ch(13)) screen_.lineTaken();
   return key;
 }
 
 void LineKeys::clear() {
   decoder_.clear();
-  screen_.echoFollowsPrompt_ = false;
+  screen_.linesDropped();
 }
 
-void LineKeys::screenShown() {
-  if (screen_.echoFollowsPrompt_) return;  // nothing was written
-  screen_.promptWritten_ = !decoder_.hasPending() && !inputWaiting();
-}
+void LineKeys::screenShown() { screen_.waitsForLine(decoder_.hasPending() || inputWaiting()); }
 
 // Whether a whole line waits to be read.
 bool LineKeys::inputWaiting() const {

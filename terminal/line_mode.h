@@ -24,8 +24,18 @@ class LineScreen final : public ScreenOutput {
   // Lines keep no picture to repaint.
   bool forget(TerminalSize) override { return false; }
 
+  // What the keyboard tells of the echo, for where the rows go.
+  // A line comes in; `typedAhead`: keys of an earlier one wait unread.
+  void lineFed(bool typedAhead);
+  // Its Enter is taken: a line echoed after its question is on the terminal.
+  void lineTaken();
+  // The keys fed were dropped.
+  void linesDropped() { echoFollowsPrompt_ = false; }
+  // The screen was written and waits for a line; `typedAhead`: one already
+  // waits, echoed before the question.
+  void waitsForLine(bool typedAhead);
+
  private:
-  friend class LineKeys;
   LineOutput lines_;
   bool promptWritten_ = false;      // the question is shown, nothing typed ahead
   bool echoFollowsPrompt_ = false;  // the line being taken was echoed after it

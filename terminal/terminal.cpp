@@ -30,75 +30,76 @@ std::int64_t nowMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-bool canDraw() {
-  const char* term = std::getenv("TERM");
-  return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+std::optional<std::string_view> environment(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return std::nullopt;
+  return std::string_view(value);
 }
 
-const TerminalFamily& familyOfTerm() {
-  const char* term = std::getenv("TERM");
-  return terminalFamily(term != nullptr ? term : "");
-}
+struct ScreenAndKeys {
+  std::unique_ptr<ScreenOutput> output;
+  std::unique_ptr<KeyReader> reader;
+};
 
-bool colorsWanted() {
-  const char* noColor = std::getenv("NO_COLOR");
-  return noColor == nullptr || *noColor == '\0';
-}
-
-std::unique_ptr<ScreenOutput> outputFor(bool drawing, bool lineMode) {
-  if (drawing) return std::make_unique<Renderer>(colorsWanted(), familyOfTerm());
-  if (lineMode) return std::make_unique<LineScreen>();
-  return std::make_unique<Transcript>();
-}
-
-std::unique_ptr<KeyReader> readerFor(bool keyboard, ScreenOutput& output) {
-  if (!keyboard) return std::make_unique<RedirectedInput>();
-  if (auto* lines = dynamic_cast<LineScreen*>(&output)) {
-    return std::make_unique<LineKeys>(*lines, kIn);
+ScreenAndKeys screenAndKeysFor(const RunMode& mode) {
+  ScreenAndKeys io;
+  LineScreen* lines = nullptr;
+  switch (mode.screen) {
+    case RunMode::Screen::Escapes:
+      io.output = std::make_unique<Renderer>(mode.colors, *mode.family);
+      break;
+    case RunMode::Screen::Lines: {
+      auto screen = std::make_unique<LineScreen>();
+      lines = screen.get();
+      io.output = std::move(screen);
+      break;
+    }
+    case RunMode::Screen::Transcript:
+      io.output = std::make_unique<Transcript>();
+      break;
   }
-  return std::make_unique<KeyDecoder>();
+  switch (mode.keys) {
+    case RunMode::Keys::Decoder:
+      io.reader = std::make_unique<KeyDecoder>();
+      break;
+    case RunMode::Keys::Lines:
+      // The line mode's keyboard tells its screen where each echo went; the
+      // mode reads lines only where the screen is one of lines.
+      io.reader = std::make_unique<LineKeys>(*lines, kIn);
+      break;
+    case RunMode::Keys::Redirected:
+      io.reader = std::make_unique<RedirectedInput>();
+      break;
+  }
+  return io;
 }
 
 }  // namespace
 
-Terminal::Terminal()
-    : inputIsTerminal_(::isatty(kIn) == 1),
-      outputIsTerminal_(::isatty(kOut) == 1),
-      drawing_(outputIsTerminal_ && canDraw()),
-      lineMode_(outputIsTerminal_ && !drawing_),
-      output_(outputFor(drawing_, lineMode_)),
-      reader_(readerFor(inputIsTerminal_, *output_)) {
-  // The keyboard's terminal: standard input when it is one; otherwise the
-  // terminal the screen is drawn on, whose keys the program does not read.
-  const int modesFd = inputIsTerminal_ ? kIn : (outputIsTerminal_ ? kOut : -1);
-  termios raw{};
+Terminal::Terminal(const StartOptions& options)
+    : mode_(runMode({.inputIsTerminal = ::isatty(kIn) == 1,
+                     .outputIsTerminal = ::isatty(kOut) == 1,
+                     .term = environment("TERM"),
+                     .noColor = environment("NO_COLOR"),
+                     .options = options})) {
+  ScreenAndKeys io = screenAndKeysFor(mode_);
+  output_ = std::move(io.output);
+  reader_ = std::move(io.reader);
+
+  const int modesFd = mode_.modesOn == RunMode::ModesOn::Input    ? kIn
+                      : mode_.modesOn == RunMode::ModesOn::Output ? kOut
+                                                                  : -1;
+  termios changed{};
   const bool haveModes = modesFd >= 0 && ::tcgetattr(modesFd, &saved_) == 0;
   if (haveModes) {
-    raw = saved_;
-    if (inputIsTerminal_ && lineMode_) {
-      // A line at a time, with the terminal's own echo and erase; Enter
-      // ends the line and Ctrl+C is still the break key, by its signal.
-      raw.c_iflag |= ICRNL;
-      raw.c_iflag &= ~static_cast<tcflag_t>(INLCR | IGNCR);
-      raw.c_lflag |= ICANON | ISIG;
-    } else if (inputIsTerminal_) {
-      raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | ISTRIP | IXON);
-      raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
-      raw.c_cflag |= CS8;
-      raw.c_cc[VMIN] = 1;
-      raw.c_cc[VTIME] = 0;
-    } else {
-      // Answers come from elsewhere: keys pressed meanwhile must not print
-      // over the screen. Ctrl+C still interrupts, and acts as the break key.
-      raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
-    }
+    changed = changedModes(saved_, mode_.modesChange);
     // TCSANOW: keys typed before the start are kept, not flushed.
-    ::tcsetattr(modesFd, TCSANOW, &raw);
-    if (inputIsTerminal_ && !lineMode_) takeEarlyKeys((saved_.c_lflag & ICANON) != 0);
+    ::tcsetattr(modesFd, TCSANOW, &changed);
+    if (mode_.takesEarlyKeys()) takeEarlyKeys((saved_.c_lflag & ICANON) != 0);
   }
-  terminal_state::setFamily(familyOfTerm());
-  terminal_state::arm(modesFd, haveModes ? &saved_ : nullptr, haveModes ? &raw : nullptr, kOut,
-                      drawing_);
+  terminal_state::setFamily(*mode_.family);
+  terminal_state::arm(modesFd, haveModes ? &saved_ : nullptr, haveModes ? &changed : nullptr, kOut,
+                      mode_.screen == RunMode::Screen::Escapes);
   terminal_state::installSignalHandlers();
   output_->forget(querySize());
 }
@@ -201,7 +202,7 @@ std::optional<Key> Terminal::readyKey() { return nextKey(Wait::Poll); }
 
 void Terminal::discardTypeAhead() {
   // Only a keyboard types ahead: a file's later lines are its answers.
-  if (!inputIsTerminal_) return;
+  if (!mode_.keyboard()) return;
   ::tcflush(kIn, TCIFLUSH);
   reader_->clear();
 }
@@ -225,7 +226,7 @@ void Terminal::finish(Screen& screen) {
   finishing_ = true;
   // With the answers from elsewhere, what comes after the run (the shell's
   // prompt) starts on a row of its own.
-  if (!inputIsTerminal_ && screen.column() != 1) screen.newLine();
+  if (!mode_.keyboard() && screen.column() != 1) screen.newLine();
   if (writeError_ != 0) {
     terminal_state::restore();
     return;

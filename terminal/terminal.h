@@ -4,9 +4,10 @@
 // read byte by byte; an output that is not a terminal gets a plain
 // transcript instead. A terminal that cannot place its cursor (TERM dumb,
 // empty or unset) gets plain lines as the run goes, and its keyboard is read
-// a line at a time with the terminal's own echo and erase. The kind of
-// input and output picks one KeyReader and one ScreenOutput at the start;
-// the rest of the backend reads, waits and writes the same way for all.
+// a line at a time with the terminal's own echo and erase. The run's mode
+// (terminal/run_mode.h), decided at the start, picks one KeyReader and one
+// ScreenOutput; the rest of the backend reads, waits and writes the same way
+// for all.
 #pragma once
 
 #include <memory>
@@ -16,11 +17,12 @@
 
 #include "console/backend.h"
 #include "terminal/key_reader.h"
+#include "terminal/run_mode.h"
 #include "terminal/screen_output.h"
 
 class Terminal final : public Backend {
  public:
-  Terminal();
+  explicit Terminal(const StartOptions& options = {});
   ~Terminal() override;
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -30,7 +32,7 @@ class Terminal final : public Backend {
   std::optional<Key> waitKey() override;
   std::optional<Key> readyKey() override;
   void discardTypeAhead() override;
-  bool interactive() const override { return inputIsTerminal_ && outputIsTerminal_; }
+  bool interactive() const override { return mode_.interactive; }
   void pause() override;
 
   // The end of the run: the last screen stays, the cursor stands where the
@@ -49,19 +51,16 @@ class Terminal final : public Backend {
   bool redrawIfAsked();
   TerminalSize querySize() const;
 
-  bool inputIsTerminal_;
-  bool outputIsTerminal_;
-  bool drawing_;   // escape codes to the output
-  bool lineMode_;  // plain lines to a terminal; otherwise a transcript
+  RunMode mode_;
   bool inputEnded_ = false;
   bool finishing_ = false;
   int writeError_ = 0;
   termios saved_{};
-  // The renderer where escape codes are drawn, LineScreen in line mode,
-  // otherwise the transcript.
+  // Built as a pair from the mode: the renderer where escape codes are
+  // drawn, LineScreen with LineKeys in line mode, otherwise the transcript;
+  // the key decoder for a keyboard in raw mode, RedirectedInput for a file
+  // or pipe.
   std::unique_ptr<ScreenOutput> output_;
-  // The key decoder for a keyboard in raw mode, LineKeys for one read a line
-  // at a time, RedirectedInput for a file or pipe.
   std::unique_ptr<KeyReader> reader_;
   Screen* lastScreen_ = nullptr;
 };

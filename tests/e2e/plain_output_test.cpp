@@ -267,40 +267,29 @@ TEST(SolidE2EPlain, ASecondSignalEndsARunHeldUpInAWrite) {
 }
 
 TEST(SolidE2EPlain, ATerminalWithoutEscapeCodesGetsThePlainTranscript) {
-  struct Case {
-    const char* what;
-    std::vector<std::pair<std::string, std::string>> environment;
-    std::string commandLine;
-  };
-  const Case cases[] = {
-      {"TERM=dumb", {{"TERM", "dumb"}}, "exec " + quelmar()},
-      {"TERM empty", {{"TERM", ""}}, "exec " + quelmar()},
-      {"TERM unset", {}, "unset TERM\nexec " + quelmar()},
-  };
-  for (const Case& run : cases) {
-    SCOPED_TRACE(run.what);
-    TmuxSession session = TmuxSession::shell(run.commandLine, options(run.environment));
-    Program program;
-    ASSERT_TRUE(waitForProgram(session, program));
-    // A terminal that cannot place its cursor keeps its own line editing:
-    // the keyboard is read a line at a time, with the modes it was found in.
-    ASSERT_EQ(sttyOf(program.tty), session.sttyBefore().value_or(""))
-        << "the keyboard is not read a line at a time";
-    // The terminal echoes a line as it is typed: each answer waits for its
-    // question, as a player's would, or its echo lands before the prompt.
-    for (const std::string& line : kPassLines) {
-      ASSERT_TRUE(everyKeyRead(session, program)) << "before \"" << line << "\"";
-      session.typeLine(line);
-    }
-    EXPECT_EQ(session.waitForExit(), 0);
-    EXPECT_TRUE(leftAsFound(session));
-    // The whole of the pane, its history included.
-    const std::string withAttributes = session.tmux({"capture-pane", "-p", "-e", "-S", "-"});
-    EXPECT_EQ(withAttributes.find('\x1b'), std::string::npos)
-        << "colours or blinking on the pane:\n" << withAttributes;
-    EXPECT_EQ(joined(linesOf(session.tmux({"capture-pane", "-p", "-S", "-"}))),
-              goldenTranscript());
+  // TERM unset; TERM empty or dumb give the same mode
+  // (tests/unit/run_mode_test.cpp).
+  TmuxSession session = TmuxSession::shell("unset TERM\nexec " + quelmar(), options());
+  Program program;
+  ASSERT_TRUE(waitForProgram(session, program));
+  // A terminal that cannot place its cursor keeps its own line editing:
+  // the keyboard is read a line at a time, with the modes it was found in.
+  ASSERT_EQ(sttyOf(program.tty), session.sttyBefore().value_or(""))
+      << "the keyboard is not read a line at a time";
+  // The terminal echoes a line as it is typed: each answer waits for its
+  // question, as a player's would, or its echo lands before the prompt.
+  for (const std::string& line : kPassLines) {
+    ASSERT_TRUE(everyKeyRead(session, program)) << "before \"" << line << "\"";
+    session.typeLine(line);
   }
+  EXPECT_EQ(session.waitForExit(), 0);
+  EXPECT_TRUE(leftAsFound(session));
+  // The whole of the pane, its history included.
+  const std::string withAttributes = session.tmux({"capture-pane", "-p", "-e", "-S", "-"});
+  EXPECT_EQ(withAttributes.find('\x1b'), std::string::npos)
+      << "colours or blinking on the pane:\n" << withAttributes;
+  EXPECT_EQ(joined(linesOf(session.tmux({"capture-pane", "-p", "-S", "-"}))),
+            goldenTranscript());
 }
 
 TEST(SolidE2EPlain, NoColorKeepsTheTextAndTheBlinkingTitle) {

@@ -146,21 +146,13 @@ TEST(TerminalsE2E, TheCodesSentFollowTheTermFamily) {
   }
 }
 
-// TERM dumb, empty or unset on a terminal: plain lines as the run goes. The
-// title and the first question show before the first answer, the typed line
-// is the terminal's own echo, and a whole pass ends with the sheet's rows;
-// no escape code reaches the terminal.
-struct LineModeCase {
-  const char* name;
-  std::string environment;  // what env is given to set TERM
-};
-
-void PrintTo(const LineModeCase& c, std::ostream* os) { *os << c.name; }
-
-class TerminalsE2ELineMode : public ::testing::TestWithParam<LineModeCase> {};
-
-TEST_P(TerminalsE2ELineMode, QuestionsShowAndAPassEndsWithTheSheet) {
-  TmuxSession quelmar = TmuxSession::shell(underEnv(GetParam().environment));
+// TERM dumb on a terminal: plain lines as the run goes. The title and the
+// first question show before the first answer, the typed line is the
+// terminal's own echo, and a whole pass ends with the sheet's rows; no
+// escape code reaches the terminal. (TERM empty or unset give the same mode:
+// tests/unit/run_mode_test.cpp.)
+TEST(TerminalsE2E, LineModeQuestionsShowAndAPassEndsWithTheSheet) {
+  TmuxSession quelmar = TmuxSession::shell(underEnv("TERM=dumb"));
   keepRawOutput(quelmar);
 
   ASSERT_TRUE(waitForQuestion(quelmar, kFirstPrompt));
@@ -200,12 +192,6 @@ TEST_P(TerminalsE2ELineMode, QuestionsShowAndAPassEndsWithTheSheet) {
   ASSERT_NE(out.find("Merci"), std::string::npos) << "the pane's output was not seen";
   EXPECT_EQ(out.find('\x1b'), std::string::npos) << "an escape code was sent";
 }
-
-INSTANTIATE_TEST_SUITE_P(Terms, TerminalsE2ELineMode,
-                         ::testing::Values(LineModeCase{"Dumb", "TERM=dumb"},
-                                           LineModeCase{"Unset", "-u TERM"},
-                                           LineModeCase{"Empty", "TERM="}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 // The break key in a line mode: "*Rupture*" after the question, then the
 // key wait, answered by a line.

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: MIT
+#include "terminal/run_mode.h"
+
+namespace {
+
+// TERM dumb, empty or unset: a terminal that cannot place its cursor.
+bool placesCursor(const std::optional<std::string_view>& term) {
+  return term && !term->empty() && *term != "dumb";
+}
+
+RunMode::Screen screenFor(const StartSight& sight) {
+  if (!sight.outputIsTerminal) return RunMode::Screen::Transcript;
+  if (sight.options.lines || !placesCursor(sight.term)) return RunMode::Screen::Lines;
+  return RunMode::Screen::Escapes;
+}
+
+RunMode::Keys keysFor(const StartSight& sight, RunMode::Screen screen) {
+  if (!sight.inputIsTerminal) return RunMode::Keys::Redirected;
+  if (screen == RunMode::Screen::Lines) return RunMode::Keys::Lines;
+  return RunMode::Keys::Decoder;
+}
+
+RunMode::ModesChange changeFor(const StartSight& sight, RunMode::Keys keys) {
+  if (sight.inputIsTerminal) {
+    return keys == RunMode::Keys::Lines ? RunMode::ModesChange::Lines : RunMode::ModesChange::Raw;
+  }
+  return sight.outputIsTerminal ? RunMode::ModesChange::NoEcho : RunMode::ModesChange::Keep;
+}
+
+}  // namespace
+
+RunMode runMode(const StartSight& sight) {
+  RunMode mode{};
+  mode.screen = screenFor(sight);
+  mode.keys = keysFor(sight, mode.screen);
+  mode.family = &terminalFamily(sight.term.value_or(""));
+  mode.colors = !sight.noColor || sight.noColor->empty();
+  mode.modesOn = sight.inputIsTerminal    ? RunMode::ModesOn::Input
+                 : sight.outputIsTerminal ? RunMode::ModesOn::Output
+                                          : RunMode::ModesOn::Nowhere;
+  mode.modesChange = changeFor(sight, mode.keys);
+  mode.interactive = sight.inputIsTerminal && sight.outputIsTerminal;
+  return mode;
+}
+
+termios changedModes(const termios& found, RunMode::ModesChange change) {
+  termios modes = found;
+  switch (change) {
+    case RunMode::ModesChange::Keep:
+      break;
+    case RunMode::ModesChange::Raw:
+      modes.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | ISTRIP | IXON);
+      modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
+      modes.c_cflag |= CS8;
+      modes.c_cc[VMIN] = 1;
+      modes.c_cc[VTIME] = 0;
+      break;
+    case RunMode::ModesChange::Lines:
+      // Enter ends the line and Ctrl+C is still the break key, by its signal.
+      modes.c_iflag |= ICRNL;
+      modes.c_iflag &= ~static_cast<tcflag_t>(INLCR | IGNCR);
+      modes.c_lflag |= ICANON | ISIG;
+      break;
+    case RunMode::ModesChange::NoEcho:
+      // Answers come from elsewhere; Ctrl+C still interrupts, and acts as
+      // the break key.
+      modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+      break;
+  }
+  return modes;
+}

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: MIT
+// What a run does with its terminal, decided once at the start from what the
+// start sees: whether standard input and output are terminals, TERM, NO_COLOR
+// and the options. The mode says which screen output and which key reader
+// the run gets, the terminal family whose codes it sends, and what it does
+// to the terminal's modes. Pure: the terminal backend looks at the world and
+// builds its output and reader from the mode.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <termios.h>
+
+#include "terminal/terminal_family.h"
+
+// What the arguments ask of the run.
+struct StartOptions {
+  // The accessible line mode: plain lines on any terminal, escape codes or not.
+  bool lines = false;
+};
+
+// What the start sees. A variable unset is nothing; set but empty is "".
+struct StartSight {
+  bool inputIsTerminal = false;
+  bool outputIsTerminal = false;
+  std::optional<std::string_view> term;
+  std::optional<std::string_view> noColor;
+  StartOptions options;
+};
+
+struct RunMode {
+  enum class Screen {
+    Escapes,     // the renderer: escape codes to a terminal that takes them
+    Lines,       // plain lines as the run goes, to a terminal (LineScreen)
+    Transcript,  // the plain record, to an output that is not a terminal
+  };
+  enum class Keys {
+    Decoder,     // a keyboard in raw mode, through the key decoder
+    Lines,       // a keyboard read a line at a time (LineKeys)
+    Redirected,  // a file or a pipe, a key for each byte
+  };
+  // Where the terminal's modes are changed: the keyboard's terminal when
+  // standard input is one; otherwise the terminal the screen goes to.
+  enum class ModesOn { Nowhere, Input, Output };
+  enum class ModesChange {
+    Keep,    // nothing: there is no terminal
+    Raw,     // each key as typed: no echo, no line editing, no signals
+    Lines,   // a line at a time with the terminal's own echo and erase
+    NoEcho,  // keys pressed meanwhile do not print over the screen
+  };
+
+  Screen screen;
+  Keys keys;
+  const TerminalFamily* family;  // by TERM: its codes, and those that undo them
+  bool colors;                   // colour codes wanted (no NO_COLOR)
+  ModesOn modesOn;
+  ModesChange modesChange;
+  // Standard input and output are both the terminal: the abnormal end shows
+  // its message and waits for a key.
+  bool interactive;
+
+  // Only a keyboard types ahead, and only a raw one's keys are read before
+  // the first question.
+  bool keyboard() const { return keys != Keys::Redirected; }
+  bool takesEarlyKeys() const { return keys == Keys::Decoder; }
+};
+
+RunMode runMode(const StartSight& sight);
+
+// The modes to set, from those found (`found`), for the change named.
+termios changedModes(const termios& found, RunMode::ModesChange change);

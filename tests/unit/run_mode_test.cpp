@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: MIT
+// The run's mode from what the start sees: for every combination of standard
+// input and output (a terminal or not), a TERM that can place the cursor or
+// not, and the line mode asked for or not, the screen output, the key reader,
+// the terminal whose modes change and how, and whether the abnormal end
+// waits for a key. Then the family and the colours from TERM and NO_COLOR,
+// and the terminal modes each change sets.
+#include "terminal/run_mode.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using Screen = RunMode::Screen;
+using Keys = RunMode::Keys;
+using On = RunMode::ModesOn;
+using Change = RunMode::ModesChange;
+
+constexpr bool kTty = true;
+constexpr bool kFile = false;
+constexpr bool kLines = true;
+constexpr bool kAsTerm = false;
+constexpr std::optional<std::string_view> kUnset;
+
+struct ModeCase {
+  bool input;
+  bool output;
+  std::optional<std::string_view> term;
+  bool lines;  // the line mode asked for
+  Screen screen;
+  Keys keys;
+  On modesOn;
+  Change change;
+  bool interactive;
+};
+
+std::ostream& operator<<(std::ostream& os, const ModeCase& c) {
+  return os << "input " << (c.input ? "tty" : "file") << ", output "
+            << (c.output ? "tty" : "file") << ", TERM "
+            << (c.term ? "\"" + std::string(*c.term) + "\"" : std::string("unset"))
+            << (c.lines ? ", line mode asked" : "");
+}
+
+// One row for each combination. A terminal that cannot place its cursor
+// (TERM unset, empty, dumb) and the line mode asked for both give plain
+// lines; an output that is not a terminal always gets the transcript.
+const ModeCase kModes[] = {
+    // input  output  TERM      lines    screen              keys             modes on    change          interactive
+    {kFile, kFile, kUnset,   kAsTerm, Screen::Transcript, Keys::Redirected, On::Nowhere, Change::Keep,   false},
+    {kFile, kFile, "",       kAsTerm, Screen::Transcript, Keys::Redirected, On::Nowhere, Change::Keep,   false},
+    {kFile, kFile, "dumb",   kAsTerm, Screen::Transcript, Keys::Redirected, On::Nowhere, Change::Keep,   false},
+    {kFile, kFile, "xterm",  kAsTerm, Screen::Transcript, Keys::Redirected, On::Nowhere, Change::Keep,   false},
+    {kFile, kFile, kUnset,   kLines,  Screen::Transcript, Keys::Redirected, On::Nowhere, Change::Keep,   false},
+    {kFile, kFile, "",       kLines,  Screen::Transcript, Keys::Redirected, On::Nowhere, Change::Keep,   false},
+    {kFile, kFile, "dumb",   kLines,  Screen::Transcript, Keys::Redirected, On::Nowhere, Change::Keep,   false},
+    {kFile, kFile, "xterm",  kLines,  Screen::Transcript, Keys::Redirected, On::Nowhere, Change::Keep,   false},
+    {kTty,  kFile, kUnset,   kAsTerm, Screen::Transcript, Keys::Decoder,    On::Input,   Change::Raw,    false},
+    {kTty,  kFile, "",       kAsTerm, Screen::Transcript, Keys::Decoder,    On::Input,   Change::Raw,    false},
+    {kTty,  kFile, "dumb",   kAsTerm, Screen::Transcript, Keys::Decoder,    On::Input,   Change::Raw,    false},
+    {kTty,  kFile, "xterm",  kAsTerm, Screen::Transcript, Keys::Decoder,    On::Input,   Change::Raw,    false},
+    {kTty,  kFile, kUnset,   kLines,  Screen::Transcript, Keys::Decoder,    On::Input,   Change::Raw,    false},
+    {kTty,  kFile, "",       kLines,  Screen::Transcript, Keys::Decoder,    On::Input,   Change::Raw,    false},
+    {kTty,  kFile, "dumb",   kLines,  Screen::Transcript, Keys::Decoder,    On::Input,   Change::Raw,    false},
+    {kTty,  kFile, "xterm",  kLines,  Screen::Transcript, Keys::Decoder,    On::Input,   Change::Raw,    false},
+    {kFile, kTty,  kUnset,   kAsTerm, Screen::Lines,      Keys::Redirected, On::Output,  Change::NoEcho, false},
+    {kFile, kTty,  "",       kAsTerm, Screen::Lines,      Keys::Redirected, On::Output,  Change::NoEcho, false},
+    {kFile, kTty,  "dumb",   kAsTerm, Screen::Lines,      Keys::Redirected, On::Output,  Change::NoEcho, false},
+    {kFile, kTty,  "xterm",  kAsTerm, Screen::Escapes,    Keys::Redirected, On::Output,  Change::NoEcho, false},
+    {kFile, kTty,  kUnset,   kLines,  Screen::Lines,      Keys::Redirected, On::Output,  Change::NoEcho, false},
+    {kFile, kTty,  "",       kLines,  Screen::Lines,      Keys::Redirected, On::Output,  Change::NoEcho, false},
+    {kFile, kTty,  "dumb",   kLines,  Screen::Lines,      Keys::Redirected, On::Output,  Change::NoEcho, false},
+    {kFile, kTty,  "xterm",  kLines,  Screen::Lines,      Keys::Redirected, On::Output,  Change::NoEcho, false},
+    {kTty,  kTty,  kUnset,   kAsTerm, Screen::Lines,      Keys::Lines,      On::Input,   Change::Lines,  true},
+    {kTty,  kTty,  "",       kAsTerm, Screen::Lines,      Keys::Lines,      On::Input,   Change::Lines,  true},
+    {kTty,  kTty,  "dumb",   kAsTerm, Screen::Lines,      Keys::Lines,      On::Input,   Change::Lines,  true},
+    {kTty,  kTty,  "xterm",  kAsTerm, Screen::Escapes,    Keys::Decoder,    On::Input,   Change::Raw,    true},
+    {kTty,  kTty,  kUnset,   kLines,  Screen::Lines,      Keys::Lines,      On::Input,   Change::Lines,  true},
+    {kTty,  kTty,  "",       kLines,  Screen::Lines,      Keys::Lines,      On::Input,   Change::Lines,  true},
+    {kTty,  kTty,  "dumb",   kLines,  Screen::Lines,      Keys::Lines,      On::Input,   Change::Lines,  true},
+    {kTty,  kTty,  "xterm",  kLines,  Screen::Lines,      Keys::Lines,      On::Input,   Change::Lines,  true},
+};
+
+TEST(RunModeTest, EachStartGetsItsScreenKeysAndModes) {
+  for (const ModeCase& c : kModes) {
+    SCOPED_TRACE(testing::PrintToString(c));
+    const RunMode mode = runMode({.inputIsTerminal = c.input,
+                                  .outputIsTerminal = c.output,
+                                  .term = c.term,
+                                  .noColor = kUnset,
+                                  .options = {.lines = c.lines}});
+    EXPECT_EQ(mode.screen, c.screen);
+    EXPECT_EQ(mode.keys, c.keys);
+    EXPECT_EQ(mode.modesOn, c.modesOn);
+    EXPECT_EQ(mode.modesChange, c.change);
+    EXPECT_EQ(mode.interactive, c.interactive);
+    // What follows from the reader: type-ahead to drop, keys typed before
+    // the start to take.
+    EXPECT_EQ(mode.keyboard(), c.input);
+    EXPECT_EQ(mode.takesEarlyKeys(), c.keys == Keys::Decoder);
+  }
+}
+
+// The family follows TERM whatever the screen output (its codes also undo
+// the program's modes); colours are wanted unless NO_COLOR is set to a text.
+TEST(RunModeTest, FamilyAndColoursFollowTermAndNoColor) {
+  struct Case {
+    std::optional<std::string_view> term;
+    std::optional<std::string_view> noColor;
+    std::string_view family;
+    bool colors;
+  };
+  const Case cases[] = {
+      {"xterm-256color", kUnset, "xterm", true},
+      {"xterm-256color", "", "xterm", true},
+      {"xterm-256color", "1", "xterm", false},
+      {"linux", kUnset, "linux", true},
+      {"linux", "yes", "linux", false},
+      {"vt220", kUnset, "vt220", true},
+      {"vt100", "0", "vt100", false},
+      {"dumb", kUnset, "xterm", true},
+      {kUnset, kUnset, "xterm", true},
+      {"", "", "xterm", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.term.value_or("(unset)")) + " / NO_COLOR " +
+                 std::string(c.noColor.value_or("(unset)")));
+    const RunMode mode = runMode({.inputIsTerminal = true,
+                                  .outputIsTerminal = true,
+                                  .term = c.term,
+                                  .noColor = c.noColor,
+                                  .options = {}});
+    ASSERT_NE(mode.family, nullptr);
+    EXPECT_EQ(mode.family->name, c.family);
+    EXPECT_EQ(mode.colors, c.colors);
+  }
+}
+
+// What each change does to the modes found, and what it leaves as it was.
+TEST(RunModeTest, EachChangeSetsItsTerminalModes) {
+  termios cooked{};
+  cooked.c_iflag = BRKINT | ICRNL | INLCR | IGNCR | ISTRIP | IXON | IUTF8;
+  cooked.c_oflag = OPOST | ONLCR;
+  cooked.c_cflag = CREAD;
+  cooked.c_lflag = ECHO | ECHONL | ICANON | ISIG | IEXTEN | ECHOE;
+  cooked.c_cc[VMIN] = 0;
+  cooked.c_cc[VTIME] = 5;
+  cooked.c_cc[VINTR] = 3;
+
+  const termios kept = changedModes(cooked, Change::Keep);
+  EXPECT_EQ(kept.c_iflag, cooked.c_iflag);
+  EXPECT_EQ(kept.c_lflag, cooked.c_lflag);
+
+  const termios raw = changedModes(cooked, Change::Raw);
+  EXPECT_EQ(raw.c_iflag, tcflag_t{IUTF8});
+  EXPECT_EQ(raw.c_lflag, tcflag_t{ECHONL | ECHOE});
+  EXPECT_EQ(raw.c_cflag & CSIZE, tcflag_t{CS8});
+  EXPECT_EQ(raw.c_oflag, cooked.c_oflag) << "the output is still processed";
+  EXPECT_EQ(raw.c_cc[VMIN], 1);
+  EXPECT_EQ(raw.c_cc[VTIME], 0);
+
+  // A terminal found in raw mode is read a line at a time, with its echo
+  // as it was found.
+  termios bare{};
+  bare.c_iflag = INLCR | IGNCR;
+  bare.c_lflag = ECHO;
+  const termios lines = changedModes(bare, Change::Lines);
+  EXPECT_EQ(lines.c_iflag, tcflag_t{ICRNL});
+  EXPECT_EQ(lines.c_lflag, tcflag_t{ECHO | ICANON | ISIG});
+  EXPECT_EQ(changedModes(cooked, Change::Lines).c_lflag, cooked.c_lflag);
+
+  const termios quiet = changedModes(cooked, Change::NoEcho);
+  EXPECT_EQ(quiet.c_lflag, tcflag_t{ICANON | ISIG | IEXTEN | ECHOE});
+  EXPECT_EQ(quiet.c_iflag, cooked.c_iflag);
+  EXPECT_EQ(quiet.c_cc[VINTR], 3);
+}
+
+}  // namespace
