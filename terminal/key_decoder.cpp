@@ -17,8 +17,9 @@
 //                          must not swallow the Enter or Ctrl+C after it
 //   ESC ESC c              Esc, then ESC c read afresh
 //   ESC ESC [ ... / O ...  the sequence with Alt added
-//   ESC [ and ESC O, then nothing, or ESC P ] X ^ _, then nothing:
-//                          Alt with [, O, P, ], X, ^ or _
+//   ESC [ and ESC O, then nothing: Alt with [ or O
+//   ESC P ] X ^ _          Alt with P, ], X, ^ or _, except while answers
+//                          are awaited (below); then only with nothing after
 //
 //   ESC [ A B C D  (;m)    Up Down Right Left; with Ctrl: CtrlRight CtrlLeft
 //   ESC [ H F      (;m)    Home End; with Ctrl: CtrlHome CtrlEnd
@@ -34,6 +35,14 @@
 //   ESC [ Z                ShiftTab
 //   ESC [ c;m u            the character c with modifiers: Ctrl+Enter is
 //   ESC [ 27;m;c ~         CtrlEnter, Ctrl+letter its control code, Alt+c Alt
+//   ESC [ k;m u, k >= 57344  kitty's keys without a character of their own
+//                          (its keyboard protocol's functional key codes):
+//                          57362 Pause, with Ctrl the break key; 57361
+//                          PrtSc, with Ctrl CtrlPrintScreen; 57399-57416 the
+//                          keypad's digits, signs and Enter as those
+//                          characters; 57417-57426 its cursor and paging
+//                          keys as those keys; the Caps Lock and Num Lock
+//                          bits of m (64, 128) are passed over
 //   ESC [ 200~ 201~        bracketed paste marks: Other, the text between is
 //                          read as typed
 //   ESC O A B C D H F      as ESC [ (modifier as ESC O m P or ESC O 1;m P)
@@ -48,10 +57,14 @@
 // ModifiedFunction with the key's number.
 //
 // Swallowed without a key, being the terminal's replies rather than keys:
-//   ESC [ < = > ? ...      private-marker sequences (device attributes, modes)
+//   ESC [ < = > ? ...      private-marker sequences (device attributes, modes);
+//                          ESC [ ? ... c, the device attributes, ends the
+//                          wait for answers
 //   ESC [ r;c R, r != 1    cursor position reports (row 1 cannot be told from
 //                          a modified F3 and reads as one)
-//   ESC ] P X ^ _ ... BEL or ESC \   OSC, DCS, SOS, PM, APC strings
+//   ESC ] P X ^ _ ... BEL or ESC \   OSC, DCS, SOS, PM, APC strings, while
+//                          answers are awaited; the OSC ones are kept for
+//                          takeReplies()
 //
 // A byte that cannot belong to the sequence under way (a control byte inside
 // a CSI, a bad UTF-8 continuation) drops the unfinished part and is read
@@ -155,9 +168,43 @@ Key modifiedChar(int c, int mods) {
     return other();
   }
   if (c == 127) c = 8;
-  if (c < 1 || c > 126) return other();
+  if (c >= 128) {
+    // A character beyond ASCII, as kitty spells Alt with one: its glyph.
+    const std::optional<std::uint8_t> glyph =
+        c <= 0x10FFFF ? cp437::fromCodePoint(static_cast<char32_t>(c)) : std::nullopt;
+    if (!glyph || *glyph < 128) return other();
+    return alt ? Key::of(KeyCode::Alt, *glyph) : Key::ch(*glyph);
+  }
+  if (c < 1) return other();
   const auto code = static_cast<std::uint8_t>(c);
   return alt ? Key::of(KeyCode::Alt, code) : Key::ch(code);
+}
+
+// kitty's keys that have no character, by their code in its keyboard
+// protocol (the functional key definitions, 57344 and up).
+Key kittyKey(int code, int mods) {
+  constexpr int kLocks = 64 | 128;  // Caps Lock and Num Lock
+  mods &= ~kLocks;
+  constexpr int kPrintScreen = 57361;
+  constexpr int kPause = 57362;
+  constexpr int kKeypadZero = 57399;
+  constexpr int kKeypadEnter = 57414;
+  constexpr int kKeypadLeft = 57417;
+  if (code == kPause) return mods == kCtrl ? Key::of(KeyCode::CtrlBreak) : other();
+  if (code == kPrintScreen) return mods == kCtrl ? Key::of(KeyCode::CtrlPrintScreen) : other();
+  // 0-9, then decimal, divide, multiply, subtract, add, Enter, equal, separator.
+  static constexpr std::string_view kKeypadText = "0123456789./*-+\r=,";
+  if (code >= kKeypadZero && code < kKeypadZero + static_cast<int>(kKeypadText.size())) {
+    if (code == kKeypadEnter) return modifiedChar(13, mods);
+    return modifiedChar(kKeypadText[static_cast<std::size_t>(code - kKeypadZero)], mods);
+  }
+  static constexpr KeyCode kKeypadKeys[] = {
+      KeyCode::Left, KeyCode::Right,  KeyCode::Up,   KeyCode::Down,   KeyCode::PageUp,
+      KeyCode::PageDown, KeyCode::Home, KeyCode::End, KeyCode::Insert, KeyCode::Delete};
+  if (code >= kKeypadLeft && code < kKeypadLeft + static_cast<int>(std::size(kKeypadKeys))) {
+    return navigation(kKeypadKeys[code - kKeypadLeft], mods);
+  }
+  return other();
 }
 
 // ESC [ n ~: editing keys and function keys by number.
@@ -231,7 +278,9 @@ std::optional<Key> csiKey(std::string_view bytes, unsigned char final, int extra
       return other();
     case 'Z':
       return (mods & ~kShift) == 0 ? Key::of(KeyCode::ShiftTab) : other();
-    case 'u': return modifiedChar(p.n[0], mods);
+    case 'u':
+      if (p.n[0] >= 57344) return kittyKey(p.n[0], mods);
+      return modifiedChar(p.n[0], mods);
     case '~': case '^': case '$': case '@': {
       const int rxvt = final == '^' ? kCtrl : final == '$' ? kShift
                      : final == '@' ? kCtrl | kShift : 0;
@@ -302,7 +351,15 @@ bool KeyDecoder::hasPending() const {
 
 void KeyDecoder::clear() {
   keys_.clear();
-  reset();
+  // The rest of an answer being read is still the terminal's, not typing.
+  const bool inAnswer = awaiting_ && (state_ == State::String || state_ == State::StringEsc);
+  if (!inAnswer) reset();
+}
+
+std::vector<std::string> KeyDecoder::takeReplies() {
+  std::vector<std::string> out;
+  out.swap(replies_);
+  return out;
 }
 
 void KeyDecoder::reset() {
@@ -312,6 +369,7 @@ void KeyDecoder::reset() {
   params_.clear();
   overlong_ = false;
   stringBytes_ = 0;
+  reply_.clear();
   codePoint_ = 0;
   utf8Left_ = 0;
 }
@@ -364,7 +422,7 @@ bool KeyDecoder::afterEsc(unsigned char b) {
     state_ = State::Csi;
   } else if (b == 'O') {
     state_ = State::Ss3;
-  } else if (startsString(b)) {
+  } else if (startsString(b) && awaiting_) {
     state_ = State::String;
   } else if (b == kEsc) {
     state_ = State::EscEsc;
@@ -452,6 +510,11 @@ bool KeyDecoder::sequence(unsigned char b) {
     state_ = State::LinuxFn;
     return true;
   }
+  if (state_ == State::Csi && b == 'c' && !overlong_ && !params_.empty() && params_[0] == '?') {
+    // The device attributes: the terminal has answered every question
+    // asked before them.
+    awaiting_ = false;
+  }
   if (overlong_) {
     keys_.push_back(other());
   } else if (state_ == State::Ss3) {
@@ -466,7 +529,7 @@ bool KeyDecoder::sequence(unsigned char b) {
 bool KeyDecoder::string(unsigned char b) {
   if (state_ == State::StringEsc) {
     if (b == '\\') {
-      reset();
+      endString();
       return true;
     }
     // The string was cut short; this 27 starts whatever comes next.
@@ -475,7 +538,7 @@ bool KeyDecoder::string(unsigned char b) {
     return false;
   }
   if (b == 7) {
-    reset();
+    endString();
   } else if (b == kEsc) {
     state_ = State::StringEsc;
   } else if (stringBytes_ == kMaxStringBytes) {
@@ -483,8 +546,14 @@ bool KeyDecoder::string(unsigned char b) {
     return false;
   } else {
     ++stringBytes_;
+    if (introducer_ == ']' && reply_.size() < kMaxReplyBytes) reply_ += static_cast<char>(b);
   }
   return true;
+}
+
+void KeyDecoder::endString() {
+  if (introducer_ == ']' && stringBytes_ <= kMaxReplyBytes) replies_.push_back(reply_);
+  reset();
 }
 
 void KeyDecoder::settle() {

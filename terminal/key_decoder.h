@@ -8,6 +8,13 @@
 // every escape sequence; so a 27 at the end of a read waits kEscTimeoutMs for
 // more bytes before it counts as the Esc key. The same wait lets a sequence
 // split across two reads be put back together.
+//
+// The terminal's answers to the program's own questions (its colours) come
+// on the same input as the keys. Only while the program waits for such
+// answers are ESC P, ESC ], ESC X, ESC ^ and ESC _ read as the start of a
+// terminal string; the answer to the device-attributes request, which the
+// program asks last, ends the wait. At any other time they are Alt with
+// that key, and what follows them is typing.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/keys.h"
 #include "terminal/key_reader.h"
@@ -30,6 +38,8 @@ class KeyDecoder final : public KeyReader {
   // Bytes swallowed of one terminal string (OSC, DCS, APC, PM, SOS) before it
   // is given up, so that a lost terminator cannot eat the typing for good.
   static constexpr std::size_t kMaxStringBytes = 4096;
+  // Bytes kept of one OSC answer: a colour report needs about 30.
+  static constexpr std::size_t kMaxReplyBytes = 128;
 
   // Bytes just read from the terminal, at time nowMs.
   void feed(std::string_view bytes, std::int64_t nowMs) override;
@@ -44,8 +54,18 @@ class KeyDecoder final : public KeyReader {
   // Whether any key or unfinished sequence is waiting.
   bool hasPending() const;
 
-  // Drops everything typed ahead, unfinished sequence included.
+  // Drops everything typed ahead, unfinished sequence included; not an
+  // answer of the terminal being read, whose rest would read as typing.
   void clear() override;
+
+  // The program has asked the terminal questions whose answers come as
+  // terminal strings, and ended them with a device-attributes request.
+  void expectReplies() override { awaiting_ = true; }
+  // Whether the answer to the device-attributes request is still to come.
+  bool awaitingReplies() const override { return awaiting_; }
+  // The OSC answers read since the last call, each without its ESC ] and
+  // terminator ("4;1;rgb:aaaa/0000/0000").
+  std::vector<std::string> takeReplies() override;
 
  private:
   enum class State : std::uint8_t {
@@ -67,6 +87,7 @@ class KeyDecoder final : public KeyReader {
   bool utf8(unsigned char b);
   bool sequence(unsigned char b);
   bool string(unsigned char b);
+  void endString();
   void settle();
   void reset();
 
@@ -78,6 +99,9 @@ class KeyDecoder final : public KeyReader {
   std::string params_;            // parameter and intermediate bytes
   bool overlong_ = false;         // params_ ran out of room
   std::size_t stringBytes_ = 0;
+  bool awaiting_ = false;
+  std::string reply_;              // the OSC answer being read
+  std::vector<std::string> replies_;
   char32_t codePoint_ = 0;
   int utf8Left_ = 0;
   unsigned char utf8Low_ = 0x80;  // lowest next continuation byte

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/keys.h"
 
@@ -32,4 +34,10 @@ class KeyReader {
   // The screen was just written, before a wait for keys: a reader whose
   // terminal echoes the typed line notes where the echo will go.
   virtual void screenShown() {}
+
+  // Answers to the program's questions to the terminal: only a reader of a
+  // terminal in raw mode takes them (see key_decoder.h).
+  virtual void expectReplies() {}
+  virtual bool awaitingReplies() const { return false; }
+  virtual std::vector<std::string> takeReplies() { return {}; }
 };

@@ -289,6 +289,23 @@ TEST(LineKeysE2EBell, KeysThatBeepRingTheBellAndLeaveTheLine) {
   }
 }
 
+// Alt with P, ], X, ^ or _ starts no terminal string the program did not ask
+// for: the digits and the Enter sent right after them, in one burst, are
+// typed as usual.
+TEST(LineKeysE2EBell, AltWithAStringStartKeepsTheBurstAfterIt) {
+  TmuxSession quelmar({quelmarBinary()});
+  ASSERT_TRUE(waitForQuestion(quelmar, kFirstPrompt));
+  quelmar.sendKeys({"M-P", "1", "2", "Enter"});
+  ASSERT_TRUE(waitForQuestion(quelmar, "Force "));
+  quelmar.sendKeys({"M-]", "M-X", "M-^", "M-_", "5", "Enter"});
+  ASSERT_TRUE(waitForQuestion(quelmar, "Endurance "));
+  for (int i = 2; i < 6; ++i) {
+    ASSERT_TRUE(waitForQuestion(quelmar, kAttributePrompts[i]));
+    quelmar.typeLine("5");
+  }
+  EXPECT_TRUE(waitForPointsLeft(quelmar, 58));
+}
+
 // Function keys have no text, and keys outside the key table are ignored.
 TEST(LineKeysE2EBell, FunctionKeysAndUnlistedKeysAreSilent) {
   TmuxSession quelmar({quelmarBinary()});

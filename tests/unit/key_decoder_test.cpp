@@ -84,10 +84,16 @@ void drain(KeyDecoder& d, std::int64_t now, Keys& out) {
 
 // Whatever way the terminal cuts the bytes into reads, as long as each part
 // arrives in time, the same keys come out, and nothing is left waiting.
-void expectKeys(const std::string& in, const Keys& expected) {
+// `awaiting`: the decoder waits for the terminal's answers to questions.
+void expectKeys(const std::string& in, const Keys& expected, bool awaiting = false) {
   SCOPED_TRACE(testing::PrintToString(in));
-  {
+  auto decoder = [awaiting] {
     KeyDecoder d;
+    if (awaiting) d.expectReplies();
+    return d;
+  };
+  {
+    KeyDecoder d = decoder();
     Keys got;
     d.feed(in, 0);
     drain(d, 0, got);
@@ -95,7 +101,7 @@ void expectKeys(const std::string& in, const Keys& expected) {
     EXPECT_FALSE(d.hasPending());
   }
   for (std::size_t cut = 1; cut < in.size(); ++cut) {
-    KeyDecoder d;
+    KeyDecoder d = decoder();
     Keys got;
     d.feed(std::string_view(in).substr(0, cut), 0);
     drain(d, 0, got);
@@ -105,7 +111,7 @@ void expectKeys(const std::string& in, const Keys& expected) {
     ASSERT_FALSE(d.hasPending());
   }
   {
-    KeyDecoder d;
+    KeyDecoder d = decoder();
     Keys got;
     for (std::size_t i = 0; i < in.size(); ++i) {
       const auto now = static_cast<std::int64_t>(i);
@@ -258,6 +264,8 @@ std::optional<Key> keyNamed(const std::string& name) {
       {"Ctrl+Home", ctrlHome}, {"Ctrl+End", ctrlEnd},
       // No row in the key table: one key that does nothing.
       {"Ctrl+Up", other}, {"Ctrl+Down", other}, {"Shift+Ins", other}, {"Shift+Del", other},
+      {"Ctrl+Break", Key::of(KeyCode::CtrlBreak)},
+      {"Ctrl+PrtSc", Key::of(KeyCode::CtrlPrintScreen)},
   };
   if (const auto it = kKeys.find(name); it != kKeys.end()) return it->second;
   if (name.size() >= 2 && name[0] == 'F') {
@@ -311,6 +319,7 @@ TEST(KeyDecoder, KeysOfEveryTerminal) {
     for (const std::string& k : everywhere) EXPECT_TRUE(keysOf[t].count(k)) << t << " " << k;
   }
   EXPECT_TRUE(keysOf["st"].count("Ins"));
+  EXPECT_TRUE(keysOf["kitty"].count("Ctrl+Break"));
 }
 
 TEST(KeyDecoder, EscapeAndAlt) {
@@ -352,23 +361,105 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
   expectKeys(bytes("^[[") + std::string(200, '1') + "Ax", {other, ch('x')});
 }
 
+void expectTableAwaiting(const std::vector<Case>& table) {
+  for (const Case& c : table) expectKeys(bytes(c.in), c.keys, true);
+}
+
 TEST(KeyDecoder, TerminalRepliesGiveNoKey) {
+  // Replies of their own shape are never keys, asked for or not.
   expectTable({
       {"^[[12;40Ra", {ch('a')}},        // cursor position
       {"^[[?62;22ca", {ch('a')}},       // device attributes
       {"^[[>0;276;0ca", {ch('a')}},
+  });
+  // Terminal strings, while answers are awaited.
+  expectTableAwaiting({
       {"^[]11;rgb:0000/0000/0000^Ga", {ch('a')}},
       {"^[]0;title^[\\a", {ch('a')}},
       {"^[P1$r0m^[\\a", {ch('a')}},
       {"^[_Gi=1;OK^[\\a", {ch('a')}},
+      {"^[^^x^[\\a^[Xy^[\\b", {ch('a'), ch('b')}},
       {"^[]abc^[[A", {up}},  // a string cut short by the next sequence
   });
 }
 
 TEST(KeyDecoder, OverlongStringIsGivenUp) {
   const std::size_t n = KeyDecoder::kMaxStringBytes;
-  expectKeys(bytes("^[]") + std::string(n, 'x') + "ab", {ch('a'), ch('b')});
-  expectKeys(bytes("^[]") + std::string(n - 1, 'x') + "ab", {ch('b')});
+  expectKeys(bytes("^[]") + std::string(n, 'x') + "ab", {ch('a'), ch('b')}, true);
+  expectKeys(bytes("^[]") + std::string(n - 1, 'x') + "ab", {ch('b')}, true);
+}
+
+// Unasked, ESC P ] X ^ _ are Alt keys and what follows is typing: a fast
+// burst after Alt+P keeps its Enter and its break key.
+TEST(KeyDecoder, StringStartsAreAltKeysUnlessAnswersAreAwaited) {
+  expectTable({
+      {"^[P12^M", {alt('P'), ch('1'), ch('2'), ch(13)}},
+      {"^[]1^C", {alt(']'), ch('1'), ch(3)}},
+      {"^[X^[^^^[_a", {alt('X'), alt('^'), alt('_'), ch('a')}},
+      {"^[]11;rgb^G", {alt(']'), ch('1'), ch('1'), ch(';'), ch('r'), ch('g'), ch('b'), ch(7)}},
+  });
+}
+
+TEST(KeyDecoder, AnswersAreKeptAndTheDeviceAttributesEndTheWait) {
+  const std::string in = bytes(
+      "1^[]4;1;rgb:aaaa/0000/0000^[\\2^[]12;rgb:ffff/ffff/ffff^G^[P1$r^[\\^[[?62;22c3^[P4");
+  const Keys keys = {ch('1'), ch('2'), ch('3'), alt('P'), ch('4')};
+  expectKeys(in, keys, true);
+  // Each cut of the bytes into reads gives the same answers.
+  for (std::size_t cut = 0; cut < in.size(); ++cut) {
+    SCOPED_TRACE("cut at " + std::to_string(cut));
+    KeyDecoder d;
+    d.expectReplies();
+    EXPECT_TRUE(d.awaitingReplies());
+    d.feed(std::string_view(in).substr(0, cut), 0);
+    std::vector<std::string> replies = d.takeReplies();
+    d.feed(std::string_view(in).substr(cut), 1);
+    for (std::string& r : d.takeReplies()) replies.push_back(std::move(r));
+    EXPECT_EQ(replies, (std::vector<std::string>{"4;1;rgb:aaaa/0000/0000",
+                                                 "12;rgb:ffff/ffff/ffff"}));
+    EXPECT_FALSE(d.awaitingReplies());
+    EXPECT_EQ(d.takeReplies(), std::vector<std::string>{});
+  }
+  // An answer longer than any colour report is swallowed but not kept.
+  KeyDecoder d;
+  d.expectReplies();
+  d.feed(bytes("^[]4;1;") + std::string(KeyDecoder::kMaxReplyBytes, 'x') + bytes("^G"), 0);
+  EXPECT_EQ(d.takeReplies(), std::vector<std::string>{});
+}
+
+// Dropping the keys typed ahead (the break key) keeps an answer being read
+// whole: its rest does not become typing.
+TEST(KeyDecoder, ClearKeepsAnAnswerBeingRead) {
+  KeyDecoder d;
+  d.expectReplies();
+  d.feed(bytes("12^[]4;3;rgb:"), 0);
+  d.clear();
+  d.feed(bytes("aaaa/5555/0000^[\\5"), 1);
+  EXPECT_EQ(d.next(1), ch('5'));
+  EXPECT_EQ(d.next(1), std::nullopt);
+  EXPECT_EQ(d.takeReplies(), std::vector<std::string>{"4;3;rgb:aaaa/5555/0000"});
+}
+
+// kitty's CSI u keys that have no character.
+TEST(KeyDecoder, KittyFunctionalKeys) {
+  const Key brk = Key::of(KeyCode::CtrlBreak);
+  const Key prtSc = Key::of(KeyCode::CtrlPrintScreen);
+  expectTable({
+      {"^[[57362;5u", {brk}},
+      {"^[[57362;69u^[[57362;133u", {brk, brk}},  // with Caps Lock, Num Lock on
+      {"^[[57362u^[[57362;6u^[[57362;3u", {other, other, other}},  // Pause is no key
+      {"^[[57361;5u^[[57361u", {prtSc, other}},
+      {"^[[57399u^[[57408u^[[57409u^[[57413u^[[57415u", {ch('0'), ch('9'), ch('.'), ch('+'),
+                                                          ch('=')}},
+      {"^[[57414u^[[57414;5u^[[57402;3u", {ch(13), ctrlEnter, alt('3')}},
+      {"^[[57417u^[[57418;5u^[[57419u^[[57420u", {left, ctrlRight, up, down}},
+      {"^[[57421u^[[57422u^[[57423;5u^[[57424u^[[57425u^[[57426u",
+       {pgUp, pgDn, ctrlHome, end, ins, del}},
+      {"^[[57427u^[[57376u^[[57363u^[[57441;5u", {other, other, other, other}},
+      // A character with Alt, as kitty spells it, becomes its glyph.
+      {"^[[233;3u^[[233u^[[8364;3u", {alt(130), ch(130), other}},
+      {"^[[97;3:1u", {alt('a')}},  // with its event type
+  });
 }
 
 // Reads at given times; after each, every key that is ready is taken.
@@ -392,29 +483,38 @@ TEST(KeyDecoder, UnfinishedSequencesSettleAtTheirDeadline) {
       {{0, "^[^[", {}}, {t, "", {esc, esc}}},
       {{0, "^[[", {}}, {t, "", {alt('[')}}},
       {{0, "^[O", {}}, {t, "", {alt('O')}}},
-      {{0, "^[P", {}}, {t, "", {alt('P')}}},
-      {{0, "^[]", {}}, {t, "", {alt(']')}}},
+      {{0, "^[P", {alt('P')}}, {t, "", {}}},
       {{0, "^[^[[", {}}, {t, "", {esc, alt('[')}}},
       // Anything longer is dropped whole.
       {{0, "^[[1;5", {}}, {t, "", {}}, {t + 1, "D", {ch('D')}}},
-      {{0, "^[]11;rgb", {}}, {t, "", {}}, {t + 1, "a", {ch('a')}}},
-      {{0, "^[]11;rgb^[", {}}, {t, "", {}}},
       {{0, "^[[[", {}}, {t, "", {}}},
       {{0, "\xE2\x98", {}}, {t, "", {}}, {t + 1, "a", {ch('a')}}},
       // Each read gives the sequence a new deadline.
       {{0, "^[[", {}}, {t - 5, "1", {}}, {t + 5, "", {}}, {2 * t - 6, ";5D", {ctrlLeft}}},
   };
-  for (std::size_t i = 0; i < scripts.size(); ++i) {
-    SCOPED_TRACE("script " + std::to_string(i));
-    KeyDecoder d;
-    for (const Step& s : scripts[i]) {
-      if (!s.in.empty()) d.feed(bytes(s.in), s.at);
-      Keys got;
-      drain(d, s.at, got);
-      EXPECT_EQ(got, s.keys) << "at " << s.at;
+  // While answers are awaited, a string start waits like ESC [.
+  const std::vector<std::vector<Step>> awaitingScripts = {
+      {{0, "^[P", {}}, {t, "", {alt('P')}}},
+      {{0, "^[]", {}}, {t, "", {alt(']')}}},
+      {{0, "^[]11;rgb", {}}, {t, "", {}}, {t + 1, "a", {ch('a')}}},
+      {{0, "^[]11;rgb^[", {}}, {t, "", {}}},
+  };
+  auto run = [](const std::vector<std::vector<Step>>& list, bool awaiting) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      SCOPED_TRACE("script " + std::to_string(i) + (awaiting ? ", answers awaited" : ""));
+      KeyDecoder d;
+      if (awaiting) d.expectReplies();
+      for (const Step& s : list[i]) {
+        if (!s.in.empty()) d.feed(bytes(s.in), s.at);
+        Keys got;
+        drain(d, s.at, got);
+        EXPECT_EQ(got, s.keys) << "at " << s.at;
+      }
+      EXPECT_FALSE(d.hasPending());
     }
-    EXPECT_FALSE(d.hasPending());
-  }
+  };
+  run(scripts, false);
+  run(awaitingScripts, true);
 }
 
 TEST(KeyDecoder, DeadlineAndPending) {

@@ -42,16 +42,21 @@ keys=(
   "kf7 F7" "kf8 F8" "kf9 F9" "kf10 F10" "kf11 F11" "kf12 F12"
 )
 
-# Sequences a terminal sends that its entry does not hold, because the entry
-# describes the keypad mode that full-screen programs switch on and the
-# program leaves the keypad as the terminal starts: st's own key table
-# (config.def.h) with the keypad mode off.
+# Sequences a terminal sends that its entry does not hold, each with where
+# it comes from. st: the entry describes the keypad mode that full-screen
+# programs switch on, and the program leaves the keypad as the terminal
+# starts; these are st's own key table (config.def.h) with the keypad mode
+# off. kitty: keys with no legacy sequence, which it sends in its keyboard
+# protocol's CSI u form (the functional key definitions) even when no
+# program asked for that protocol.
 extras=(
-  "st Ins \\E[4h"
-  "st Shift+Ins \\E[4l"
-  "st Del \\E[P"
-  "st Ctrl+End \\E[J"
-  "st Home \\E[H"
+  "st|Ins|\\E[4h|st keypad mode off"
+  "st|Shift+Ins|\\E[4l|st keypad mode off"
+  "st|Del|\\E[P|st keypad mode off"
+  "st|Ctrl+End|\\E[J|st keypad mode off"
+  "st|Home|\\E[H|st keypad mode off"
+  "kitty|Ctrl+Break|\\E[57362;5u|kitty keyboard protocol, functional key PAUSE"
+  "kitty|Ctrl+PrtSc|\\E[57361;5u|kitty keyboard protocol, functional key PRINT_SCREEN"
 )
 
 printf '# Made by key_sequences.sh from the terminfo entries; do not edit by hand.\n'
@@ -77,6 +82,6 @@ for row in "${terminals[@]}"; do
   done
 done
 for row in "${extras[@]}"; do
-  read -r name key value <<<"$row"
-  printf '%s\t%s\t%s\t%s\n' "$name" "$key" "$value" "$name keypad mode off"
+  IFS='|' read -r name key value where <<<"$row"
+  printf '%s\t%s\t%s\t%s\n' "$name" "$key" "$value" "$where"
 done
