@@ -22,6 +22,10 @@ class Backend {
   // Waits for the next key; nothing when the input has ended.
   virtual std::optional<Key> waitKey() = 0;
 
+  // Waits for one key press of any kind, as the abnormal end does: a
+  // terminal read a line at a time takes a single key for it.
+  virtual std::optional<Key> waitAnyKey() { return waitKey(); }
+
   // A key that is already waiting, if any, without waiting for one.
   virtual std::optional<Key> readyKey() = 0;
 

@@ -112,7 +112,7 @@ void Console::abortProgram() {
     backend_.present(screen_);
     backend_.pause();
     backend_.discardTypeAhead();
-    backend_.waitKey();
+    backend_.waitAnyKey();
     screen_.newLine();
   }
   backend_.present(screen_);

@@ -30,13 +30,18 @@ std::string Screen::rowText(int row) const {
 }
 
 void Screen::writeChar(std::uint8_t ch) {
-  if (column_ == kPendingWrapColumn) newLine();
+  if (column_ == kPendingWrapColumn) advanceLine();
   grid_[row_ - 1][column_ - 1] = Cell{ch, attribute()};
   if (ch != ' ') inkBytes_ += cp437::glyph(ch).size();
   ++column_;
 }
 
 void Screen::newLine() {
+  ++lineEnds_;
+  advanceLine();
+}
+
+void Screen::advanceLine() {
   column_ = 1;
   if (row_ >= kWindowRows) {
     row_ = kWindowRows;

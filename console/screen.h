@@ -79,6 +79,9 @@ class Screen {
   int takeBeeps();
   // How many times the text window has scrolled, ever.
   std::uint64_t scrollCount() const { return scrolls_; }
+  // How many line ends were written, ever: every newLine, not the wrap after
+  // column 80. Line input writes none while a line is typed.
+  std::uint64_t lineEndCount() const { return lineEnds_; }
   // UTF-8 bytes of every non-blank character written into the grid: the
   // least any terminal output could cost for what the program shows.
   std::uint64_t inkBytes() const { return inkBytes_; }
@@ -90,6 +93,7 @@ class Screen {
 
  private:
   void scrollWindow();
+  void advanceLine();
   void applySeparator(PrintSeparator separator);
   void printItem(std::string_view text, bool trailingBlank, PrintSeparator separator);
   void drawLegendRow();
@@ -103,6 +107,7 @@ class Screen {
   CursorShape cursorShape_ = CursorShape::Hidden;
   int beeps_ = 0;
   std::uint64_t scrolls_ = 0;
+  std::uint64_t lineEnds_ = 0;
   std::uint64_t inkBytes_ = 0;
   bool keepTranscript_ = false;
   std::vector<std::string> transcript_;

@@ -5,45 +5,32 @@
 
 std::string LineScreen::render(Screen& screen) {
   screen.takeBeeps();
-  // While a line the terminal echoed after its question is taken key by
-  // key, the terminal already shows all of it.
-  if (echoFollowsPrompt_) return {};
   return lines_.take(screen);
 }
 
-void LineScreen::lineFed(bool typedAhead) {
-  if (promptWritten_ && !typedAhead) echoFollowsPrompt_ = true;
+bool LineScreen::resume(TerminalSize) {
+  lines_.askAgain();
+  return true;
+}
+
+void LineScreen::keysFed(bool echoed, bool typedAhead, bool lineEnd) {
+  if (echoed) {
+    if (promptWritten_ && !typedAhead) lines_.typedAfterQuestion();
+    if (lineEnd) lines_.lineEndTyped();
+  }
   promptWritten_ = false;
 }
 
-// The terminal echoed the line and its end after the question: its row is
-// on the terminal.
-void LineScreen::lineTaken() {
-  if (echoFollowsPrompt_) lines_.lineEchoed();
-  echoFollowsPrompt_ = false;
-}
-
 void LineScreen::waitsForLine(bool typedAhead) {
-  if (echoFollowsPrompt_) return;  // nothing was written
-  promptWritten_ = !typedAhead;
+  // While the echo of a line stands after the question, nothing was written.
+  promptWritten_ = !lines_.echoing() && !typedAhead;
 }
 
 void LineKeys::feed(std::string_view bytes, std::int64_t nowMs) {
+  screen_.keysFed(echoed_, decoder_.hasPending(), bytes.find('\n') != std::string_view::npos);
   std::string line(bytes);
   std::replace(line.begin(), line.end(), '\n', '\r');
-  screen_.lineFed(decoder_.hasPending());
   decoder_.feed(line, nowMs);
-}
-
-std::optional<Key> LineKeys::next(std::int64_t nowMs) {
-  const std::optional<Key> key = decoder_.next(nowMs);
-  if (key == Key::ch(13)) screen_.lineTaken();
-  return key;
-}
-
-void LineKeys::clear() {
-  decoder_.clear();
-  screen_.linesDropped();
 }
 
 void LineKeys::screenShown() { screen_.waitsForLine(decoder_.hasPending() || inputWaiting()); }

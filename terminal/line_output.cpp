@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 #include "console/cp437.h"
 
@@ -51,9 +52,7 @@ std::string LineOutput::leftRows(const std::vector<std::string>& rows) {
 void LineOutput::rewriteChanged(std::string& out, const Screen& screen) {
   std::size_t keep = shown_.size();
   for (std::size_t i = 0; i < shown_.size(); ++i) {
-    const std::string now = screen.rowText(static_cast<int>(i) + 1);
-    if (!shown_[i]) shown_[i] = now;  // ended by the echo: as it reads now
-    if (*shown_[i] != now) {
+    if (shown_[i] != screen.rowText(static_cast<int>(i) + 1)) {
       keep = i;
       break;
     }
@@ -65,23 +64,65 @@ void LineOutput::rewriteChanged(std::string& out, const Screen& screen) {
   }
 }
 
-// The echoed line counts once the program has gone past the question's row
-// (the Enter that ends it may still wait to be handled): the cursor moved,
-// or rows left the screen.
-void LineOutput::settleEcho(const Screen& screen, bool rowsLeft) {
-  if (!echoed_) return;
-  if (screen.row() == askedRow_ && screen.scrollCount() == askedScrolls_ && !rowsLeft) return;
-  echoed_ = false;
-  shown_.emplace_back();
-  partial_ = 0;
+void LineOutput::typedAfterQuestion() {
+  if (asked_ && echo_ == Echo::None) echo_ = Echo::Typing;
+}
+
+void LineOutput::lineEndTyped() {
+  if (echo_ == Echo::Typing) echo_ = Echo::LineEnded;
+}
+
+void LineOutput::askAgain() {
+  if (asked_ && echo_ == Echo::None) askAgain_ = true;
+}
+
+// Where the line typed after the question stands: its rows from the
+// question's, which may have scrolled up meanwhile, to the cursor's.
+void LineOutput::noteEcho(const Screen& screen) {
+  const auto scrolled = static_cast<int>(
+      std::min<std::uint64_t>(screen.scrollCount() - askedScrolls_, kScreenRows));
+  echoRows_.clear();
+  for (int r = std::max(askedRow_ - scrolled, 1); r <= screen.row(); ++r)
+    echoRows_.push_back(screen.rowText(r));
+  echoEndColumn_ = screen.column();
+}
+
+// The program ended the typed line: the terminal shows its rows as they
+// read when last looked at, up to where the line ended.
+void LineOutput::settleEcho() {
+  std::vector<std::string> rows = std::move(echoRows_);
+  int endColumn = echoEndColumn_;
+  // A line that filled its last row to column 80 left the cursor on the
+  // next one, where nothing was typed.
+  if (rows.size() > 1 && endColumn == 1) {
+    rows.pop_back();
+    endColumn = kPendingWrapColumn;
+  }
+  const bool lineEnded = echo_ == Echo::LineEnded;
+  echo_ = Echo::None;
   asked_ = false;
+  partial_ = 0;
+  if (rows.empty()) return;
+  for (std::size_t i = 0; i + 1 < rows.size(); ++i) shown_.push_back(rows[i]);
+  if (lineEnded) {
+    shown_.push_back(rows.back());
+  } else {
+    partial_ = endColumn - 1;
+  }
 }
 
 std::string LineOutput::take(Screen& screen) {
-  const std::vector<std::string> rows = screen.takeTranscript();
-  settleEcho(screen, !rows.empty());
-  std::string out = leftRows(rows);
+  if (echo_ != Echo::None) {
+    // The line is still being taken: the terminal shows it.
+    if (screen.lineEndCount() == askedLineEnds_) {
+      noteEcho(screen);
+      return {};
+    }
+    settleEcho();
+  }
+  std::string out = leftRows(screen.takeTranscript());
   rewriteChanged(out, screen);
+  if (std::exchange(askAgain_, false) && asked_) endPartial(out);
   const int row = screen.row();
   while (done() + 1 < row) writeRow(out, screen.rowText(done() + 1));
   // The question: its row up to the cursor, blanks included, for the typed
@@ -97,18 +138,18 @@ std::string LineOutput::take(Screen& screen) {
     asked_ = true;
     askedRow_ = row;
     askedScrolls_ = screen.scrollCount();
+    askedLineEnds_ = screen.lineEndCount();
+    noteEcho(screen);
   }
   return out;
 }
 
-void LineOutput::lineEchoed() {
-  if (asked_) echoed_ = true;
-}
-
 std::string LineOutput::finish(Screen& screen) {
-  const std::vector<std::string> rows = screen.takeTranscript();
-  settleEcho(screen, !rows.empty());
-  std::string out = leftRows(rows);
+  if (echo_ != Echo::None) {
+    if (screen.lineEndCount() == askedLineEnds_) noteEcho(screen);
+    settleEcho();
+  }
+  std::string out = leftRows(screen.takeTranscript());
   rewriteChanged(out, screen);
   int last = kScreenRows;
   while (last > done() && screen.rowText(last).find_first_not_of(' ') == std::string::npos)

@@ -60,6 +60,11 @@ termios changedModes(const termios& found, RunMode::ModesChange change) {
       modes.c_iflag |= ICRNL;
       modes.c_iflag &= ~static_cast<tcflag_t>(INLCR | IGNCR);
       modes.c_lflag |= ICANON | ISIG;
+#ifdef ECHOCTL
+      // A control key is echoed as itself, which shows nothing: no "^C"
+      // before "*Rupture*".
+      modes.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL);
+#endif
       break;
     case RunMode::ModesChange::NoEcho:
       // Answers come from elsewhere; Ctrl+C still interrupts, and acts as
@@ -67,5 +72,13 @@ termios changedModes(const termios& found, RunMode::ModesChange change) {
       modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
       break;
   }
+  return modes;
+}
+
+termios oneKeyModes(const termios& lines) {
+  termios modes = lines;
+  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
   return modes;
 }

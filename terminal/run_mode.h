@@ -69,3 +69,8 @@ RunMode runMode(const StartSight& sight);
 
 // The modes to set, from those found (`found`), for the change named.
 termios changedModes(const termios& found, RunMode::ModesChange change);
+
+// The modes for one key read alone in the line mode (the key wait of the
+// abnormal end), from the line mode's: the key as it is pressed, not
+// shown; Ctrl+C is still the break key, by its signal.
+termios oneKeyModes(const termios& lines);

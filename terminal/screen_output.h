@@ -33,4 +33,9 @@ class ScreenOutput {
   // resize, a return from a stop). True when the output must be rendered
   // again to show the screen.
   virtual bool forget(TerminalSize size) = 0;
+
+  // The run is back from a stop, the terminal `size`: what it shows is not
+  // known, and the shell may have written on it. True when the output must
+  // be rendered again.
+  virtual bool resume(TerminalSize size) { return forget(size); }
 };

@@ -39,6 +39,7 @@ std::optional<std::string_view> environment(const char* name) {
 struct ScreenAndKeys {
   std::unique_ptr<ScreenOutput> output;
   std::unique_ptr<KeyReader> reader;
+  LineKeys* lineKeys = nullptr;
 };
 
 ScreenAndKeys screenAndKeysFor(const RunMode& mode) {
@@ -65,8 +66,12 @@ ScreenAndKeys screenAndKeysFor(const RunMode& mode) {
     case RunMode::Keys::Lines:
       // The line mode's keyboard tells its screen where each echo went; the
       // mode reads lines only where the screen is one of lines.
-      io.reader = std::make_unique<LineKeys>(*lines, kIn);
+    {
+      auto keys = std::make_unique<LineKeys>(*lines, kIn);
+      io.lineKeys = keys.get();
+      io.reader = std::move(keys);
       break;
+    }
     case RunMode::Keys::Redirected:
       io.reader = std::make_unique<RedirectedInput>();
       break;
@@ -85,12 +90,14 @@ Terminal::Terminal(const StartOptions& options)
   ScreenAndKeys io = screenAndKeysFor(mode_);
   output_ = std::move(io.output);
   reader_ = std::move(io.reader);
+  lineKeys_ = io.lineKeys;
 
   const int modesFd = mode_.modesOn == RunMode::ModesOn::Input    ? kIn
                       : mode_.modesOn == RunMode::ModesOn::Output ? kOut
                                                                   : -1;
-  termios changed{};
+  termios& changed = changed_;
   const bool haveModes = modesFd >= 0 && ::tcgetattr(modesFd, &saved_) == 0;
+  haveModes_ = haveModes;
   if (haveModes) {
     changed = changedModes(saved_, mode_.modesChange);
     // TCSANOW: keys typed before the start are kept, not flushed.
@@ -158,7 +165,10 @@ void Terminal::present(Screen& screen) {
 
 // A resize or a return from a stop: what the terminal shows is unknown.
 bool Terminal::redrawIfAsked() {
-  return terminal_state::takeRedraw() && output_->forget(querySize());
+  const bool resumed = terminal_state::takeResumed();
+  const bool redraw = terminal_state::takeRedraw();
+  if (resumed) return output_->resume(querySize());
+  return redraw && output_->forget(querySize());
 }
 
 // Reads what the input has within the timeout (-1: as long as it takes).
@@ -182,7 +192,10 @@ std::optional<Key> Terminal::nextKey(Wait wait) {
     terminal_state::clearWake();
     if (const int sig = terminal_state::endRequested()) throw RunEnded{.signal = sig};
     if (terminal_state::takeInterrupt()) return Key::of(KeyCode::CtrlBreak);
-    if (lastScreen_ != nullptr && redrawIfAsked()) write(output_->render(*lastScreen_));
+    if (lastScreen_ != nullptr && redrawIfAsked()) {
+      write(output_->render(*lastScreen_));
+      reader_->screenShown();
+    }
     if (auto key = reader_->next(nowMs())) return key;
     if (inputEnded_) return std::nullopt;
     int timeout = -1;
@@ -199,6 +212,21 @@ std::optional<Key> Terminal::nextKey(Wait wait) {
 std::optional<Key> Terminal::waitKey() { return nextKey(Wait::Block); }
 
 std::optional<Key> Terminal::readyKey() { return nextKey(Wait::Poll); }
+
+std::optional<Key> Terminal::waitAnyKey() {
+  if (lineKeys_ == nullptr || !haveModes_) return waitKey();
+  terminal_state::changeModes(oneKeyModes(changed_));
+  lineKeys_->setEchoed(false);
+  // However the wait ends, the line mode comes back.
+  struct LineModeBack {
+    Terminal& terminal;
+    ~LineModeBack() {
+      terminal.lineKeys_->setEchoed(true);
+      terminal_state::changeModes(terminal.changed_);
+    }
+  } back{*this};
+  return waitKey();
+}
 
 void Terminal::discardTypeAhead() {
   // Only a keyboard types ahead: a file's later lines are its answers.

@@ -17,6 +17,7 @@
 
 #include "console/backend.h"
 #include "terminal/key_reader.h"
+#include "terminal/line_mode.h"
 #include "terminal/run_mode.h"
 #include "terminal/screen_output.h"
 
@@ -31,6 +32,9 @@ class Terminal final : public Backend {
   void present(Screen& screen) override;
   std::optional<Key> waitKey() override;
   std::optional<Key> readyKey() override;
+  // In the line mode, one key without echo: the terminal leaves its line
+  // mode for it, then takes it back.
+  std::optional<Key> waitAnyKey() override;
   void discardTypeAhead() override;
   bool interactive() const override { return mode_.interactive; }
   void pause() override;
@@ -56,11 +60,14 @@ class Terminal final : public Backend {
   bool finishing_ = false;
   int writeError_ = 0;
   termios saved_{};
+  termios changed_{};  // the modes the program set, when it found some
+  bool haveModes_ = false;
   // Built as a pair from the mode: the renderer where escape codes are
   // drawn, LineScreen with LineKeys in line mode, otherwise the transcript;
   // the key decoder for a keyboard in raw mode, RedirectedInput for a file
   // or pipe.
   std::unique_ptr<ScreenOutput> output_;
   std::unique_ptr<KeyReader> reader_;
+  LineKeys* lineKeys_ = nullptr;  // reader_, when it reads lines
   Screen* lastScreen_ = nullptr;
 };

@@ -26,6 +26,7 @@ bool outputModes_ = false;
 volatile sig_atomic_t active_ = 0;
 volatile sig_atomic_t interrupt_ = 0;
 volatile sig_atomic_t redraw_ = 0;
+volatile sig_atomic_t resumed_ = 0;
 volatile sig_atomic_t endSignal_ = 0;
 bool pipeSignalIgnored_ = false;
 bool handlersInstalled_ = false;
@@ -121,6 +122,7 @@ void onStop(int) {
 void onContinue(int) {
   const int savedErrno = errno;
   reenter();
+  resumed_ = 1;
   redraw_ = 1;
   wake();
   errno = savedErrno;
@@ -201,6 +203,18 @@ void reenter() {
   active_ = 1;
 }
 
+void changeModes(const termios& modes) {
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_BLOCK, &all, &before);
+  if (haveSaved_) {
+    raw_ = modes;
+    if (active_ == 1) ::tcsetattr(modesFd_, TCSANOW, &raw_);
+  }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
 void installSignalHandlers() {
   int wakePipe[2];
   if (wakeRead_ < 0 && ::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) == 0) {
@@ -252,6 +266,12 @@ int endBySignal(int sig) {
 bool takeInterrupt() {
   if (!interrupt_) return false;
   interrupt_ = 0;
+  return true;
+}
+
+bool takeResumed() {
+  if (!resumed_) return false;
+  resumed_ = 0;
   return true;
 }
 

@@ -40,6 +40,11 @@ void restoreAfterUndoWritten();
 // Enters the program's modes again after a stop (SIGCONT).
 void reenter();
 
+// The program's modes on the keyboard's terminal change while it runs (a
+// single key read without echo in the line mode): set now, and entered
+// again after a stop.
+void changeModes(const termios& modes);
+
 // Installs the handlers: SIGTERM and SIGHUP ask the run to end (a second
 // one ends it at once); every other signal whose default ends the process,
 // and the faults (SIGSEGV, SIGABRT ...), restore and end as the signal
@@ -71,5 +76,7 @@ bool pipeSignalInheritedIgnored();
 // Flags set by the handlers, taken (read and cleared) by the main loop.
 bool takeInterrupt();
 bool takeRedraw();
+// Whether the run came back from a stop since the last call.
+bool takeResumed();
 
 }  // namespace terminal_state

@@ -6,10 +6,12 @@
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -266,6 +268,25 @@ TEST(SolidE2EPlain, ASecondSignalEndsARunHeldUpInAWrite) {
             std::to_string(128 + SIGTERM) + "\n");
 }
 
+// The local modes are the fourth field of `stty -g`, in hexadecimal.
+std::uint64_t localModes(const std::string& stty) {
+  std::size_t at = 0;
+  for (int field = 0; field < 3; ++field) at = stty.find(':', at) + 1;
+  return std::stoull(stty.substr(at), nullptr, 16);
+}
+
+bool echoctlOn(const std::string& stty) { return (localModes(stty) & ECHOCTL) != 0; }
+
+// `stty -g` with ECHOCTL cleared.
+std::string withoutEchoctl(const std::string& stty) {
+  std::size_t at = 0;
+  for (int field = 0; field < 3; ++field) at = stty.find(':', at) + 1;
+  const std::size_t end = stty.find(':', at);
+  std::ostringstream modes;
+  modes << std::hex << (localModes(stty) & ~static_cast<std::uint64_t>(ECHOCTL));
+  return stty.substr(0, at) + modes.str() + stty.substr(end);
+}
+
 TEST(SolidE2EPlain, ATerminalWithoutEscapeCodesGetsThePlainTranscript) {
   // TERM unset; TERM empty or dumb give the same mode
   // (tests/unit/run_mode_test.cpp).
@@ -273,9 +294,12 @@ TEST(SolidE2EPlain, ATerminalWithoutEscapeCodesGetsThePlainTranscript) {
   Program program;
   ASSERT_TRUE(waitForProgram(session, program));
   // A terminal that cannot place its cursor keeps its own line editing:
-  // the keyboard is read a line at a time, with the modes it was found in.
-  ASSERT_EQ(sttyOf(program.tty), session.sttyBefore().value_or(""))
+  // the keyboard is read a line at a time, with the modes it was found in,
+  // but for a control key echoed as itself (ECHOCTL off: no "^C").
+  ASSERT_EQ(withoutEchoctl(sttyOf(program.tty)),
+            withoutEchoctl(session.sttyBefore().value_or("")))
       << "the keyboard is not read a line at a time";
+  ASSERT_FALSE(echoctlOn(sttyOf(program.tty))) << "a control key is echoed as ^X";
   // The terminal echoes a line as it is typed: each answer waits for its
   // question, as a player's would, or its echo lands before the prompt.
   for (const std::string& line : kPassLines) {

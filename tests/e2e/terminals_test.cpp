@@ -193,26 +193,5 @@ TEST(TerminalsE2E, LineModeQuestionsShowAndAPassEndsWithTheSheet) {
   EXPECT_EQ(out.find('\x1b'), std::string::npos) << "an escape code was sent";
 }
 
-// The break key in a line mode: "*Rupture*" after the question, then the
-// key wait, answered by a line.
-TEST(TerminalsE2E, LineModeBreakKey) {
-  TmuxSession quelmar =
-      TmuxSession::shell("TERM=dumb " + shellQuote(quelmarBinary()));
-  ASSERT_TRUE(waitForQuestion(quelmar, kFirstPrompt));
-  quelmar.sendText("12");
-  quelmar.sendKey("C-c");
-  ASSERT_TRUE(quelmar.waitForText("*Rupture*"));
-  ASSERT_TRUE(quelmar.waitForText("Appuyez sur une touche pour retourner au système"));
-  // The key wait drops what is typed during its pause: Enter until the end.
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  std::optional<int> status;
-  while (!status && std::chrono::steady_clock::now() < deadline) {
-    quelmar.sendKey("Enter");
-    status = quelmar.waitForExit(200ms);
-  }
-  EXPECT_EQ(status, 0);
-  EXPECT_TRUE(quelmar.lastScreen().contains("*Rupture*"));
-}
-
 }  // namespace
 }  // namespace e2e

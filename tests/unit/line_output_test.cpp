@@ -71,14 +71,19 @@ Played play(const std::vector<std::function<void(Screen&)>>& between,
     }
     run.lineOutput += out.take(lines);
     run.transcript += transcript.render(plain);
-    for (Screen* s : {&lines, &plain}) {
-      s->writeText(cp437::fromUtf8(questions[i].typed));
-      s->newLine();
-    }
     if (echoed) {
-      run.lineOutput += questions[i].typed + "\n";  // what the terminal shows
-      out.lineEchoed();
+      // The line and its end come in after the question; the terminal
+      // shows them.
+      out.typedAfterQuestion();
+      out.lineEndTyped();
+      run.lineOutput += questions[i].typed + "\n";
     }
+    for (Screen* s : {&lines, &plain}) s->writeText(cp437::fromUtf8(questions[i].typed));
+    // The look before the Enter is handled writes nothing.
+    if (echoed) {
+      EXPECT_EQ(out.take(lines), "");
+    }
+    for (Screen* s : {&lines, &plain}) s->newLine();
   }
   for (std::size_t i = questions.size(); i < between.size(); ++i) {
     between[i](lines);
@@ -102,10 +107,11 @@ TEST(LineOutput, TheQuestionShowsUpToItsPromptBeforeTheRead) {
 
   // Typed and echoed by the terminal: the row is not written again, neither
   // while the line is taken key by key nor once its Enter is handled.
+  out.typedAfterQuestion();
+  out.lineEndTyped();
   s.writeText("1");
   EXPECT_EQ(out.take(s), "");
   s.writeText("2");
-  out.lineEchoed();
   EXPECT_EQ(out.take(s), "") << "the Enter still waits";
   s.newLine();
   print(s, "Force ", PrintSeparator::Semicolon);
@@ -191,13 +197,97 @@ TEST(LineOutput, RowsWrittenAgainAfterTheCursorWentBackUp) {
   for (int r = 1; r <= 4; ++r) print(s, "row " + std::to_string(r));
   print(s, "? ", PrintSeparator::Semicolon);
   EXPECT_EQ(out.take(s), "row 1\nrow 2\nrow 3\nrow 4\n? ");
+  out.typedAfterQuestion();
+  out.lineEndTyped();
   s.writeText("1");
-  out.lineEchoed();
   s.newLine();
   s.locate(3, 1);
   print(s, "new 3");
   print(s, "? ", PrintSeparator::Semicolon);
   EXPECT_EQ(out.take(s), "new 3\n? ");
+}
+
+// The terminal's echo of a line typed after its question stands for every
+// row the line covers on the screen, however long: none is written again.
+// Without the echoed line end (the line ended by the end of the input), the
+// rest of the last row follows the echo.
+TEST(LineOutput, TheTerminalsEchoStandsForTheTypedLine) {
+  struct Case {
+    const char* name;
+    int rowsBefore;      // rows printed before the question: it asks on the next
+    int typed;           // characters typed
+    bool lineEndEchoed;
+    std::string expected;  // what follows the question once the line is handled
+  };
+  const std::string next = "Force ";
+  const std::vector<Case> cases = {
+      {"short", 4, 2, true, next},
+      {"empty", 4, 0, true, next},
+      {"over two rows", 4, 90, true, next},
+      {"over four rows", 4, 255, true, next},
+      // The question on the last row of the text window: the typed line
+      // scrolls it up as it wraps.
+      {"over rows at the bottom", 23, 200, true, next},
+      // Up to column 80 exactly: the row below, where nothing was typed,
+      // stays as the blank row it is.
+      {"to column 80", 4, 70, true, "\n" + next},
+      {"no line end", 4, 2, false, "\n" + next},
+      {"no line end over two rows", 4, 90, false, "\n" + next},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen s;
+    s.keepTranscript(true);
+    LineOutput out;
+    std::string expected;
+    for (int r = 0; r < c.rowsBefore; ++r) {
+      print(s, numbered("row ", r));
+      expected += numbered("row ", r) + "\n";
+    }
+    print(s, "Dextérité ", PrintSeparator::Semicolon);
+    expected += "Dextérité ";
+    EXPECT_EQ(out.take(s), expected);
+    out.typedAfterQuestion();
+    if (c.lineEndEchoed) out.lineEndTyped();
+    // As the line editor types: never left at column 81.
+    for (int i = 0; i < c.typed; ++i) {
+      s.writeChar('7');
+      if (s.column() == kPendingWrapColumn) {
+        s.writeChar(' ');
+        s.moveCursor(s.row(), 1);
+      }
+    }
+    EXPECT_EQ(out.take(s), "") << "the Enter still waits";
+    s.newLine();
+    print(s, "Force ", PrintSeparator::Semicolon);
+    EXPECT_EQ(out.take(s), c.expected);
+    // The rows are as the screen has them from here on.
+    print(s, "", PrintSeparator::LineEnd);
+    print(s, "fin");
+    EXPECT_EQ(out.finish(s), "\nfin\n");
+  }
+}
+
+// Back from a stop, after the shell's text: the question once more, on a
+// line of its own; not while the terminal's echo of a line stands.
+TEST(LineOutput, TheQuestionAgainOnALineOfItsOwn) {
+  Screen s;
+  s.keepTranscript(true);
+  LineOutput out;
+  print(s, "Quelmar v1.4");
+  print(s, "Dextérité ", PrintSeparator::Semicolon);
+  EXPECT_EQ(out.take(s), "Quelmar v1.4\nDextérité ");
+  out.askAgain();
+  EXPECT_EQ(out.take(s), "\nDextérité ");
+  EXPECT_EQ(out.take(s), "") << "once";
+  out.typedAfterQuestion();
+  out.lineEndTyped();
+  out.askAgain();
+  s.writeText("10");
+  EXPECT_EQ(out.take(s), "");
+  s.newLine();
+  print(s, "Force ", PrintSeparator::Semicolon);
+  EXPECT_EQ(out.take(s), "Force ");
 }
 
 }  // namespace

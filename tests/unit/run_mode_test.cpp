@@ -165,13 +165,24 @@ TEST(RunModeTest, EachChangeSetsItsTerminalModes) {
 
   // A terminal found in raw mode is read a line at a time, with its echo
   // as it was found.
+  // A control key is echoed as itself there (no "^C" before "*Rupture*").
   termios bare{};
   bare.c_iflag = INLCR | IGNCR;
-  bare.c_lflag = ECHO;
+  bare.c_lflag = ECHO | ECHOCTL;
   const termios lines = changedModes(bare, Change::Lines);
   EXPECT_EQ(lines.c_iflag, tcflag_t{ICRNL});
   EXPECT_EQ(lines.c_lflag, tcflag_t{ECHO | ICANON | ISIG});
   EXPECT_EQ(changedModes(cooked, Change::Lines).c_lflag, cooked.c_lflag);
+
+  // One key alone in the line mode: as it is pressed, not shown, Ctrl+C
+  // still a signal; the rest of the line mode kept.
+  const termios cookedLines = changedModes(cooked, Change::Lines);
+  const termios oneKey = oneKeyModes(cookedLines);
+  EXPECT_EQ(oneKey.c_lflag, tcflag_t{ISIG | IEXTEN | ECHOE});
+  EXPECT_EQ(oneKey.c_iflag, cookedLines.c_iflag);
+  EXPECT_EQ(oneKey.c_cc[VMIN], 1);
+  EXPECT_EQ(oneKey.c_cc[VTIME], 0);
+  EXPECT_EQ(oneKey.c_cc[VINTR], 3);
 
   const termios quiet = changedModes(cooked, Change::NoEcho);
   EXPECT_EQ(quiet.c_lflag, tcflag_t{ICANON | ISIG | IEXTEN | ECHOE});

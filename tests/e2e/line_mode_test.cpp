@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: MIT
+// The line mode as a player meets it in a terminal: the terminal's own echo
+// stands for a typed line however long, the break key shows "*Rupture*"
+// right after the typed text, one key ends the run after it, and the
+// question shows again after a stop and a return.
+#include <signal.h>
+
+#include <algorithm>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "program_runs.h"
+
+namespace e2e {
+namespace {
+
+// How the line mode is had.
+struct LineModeStart {
+  const char* name;
+  std::string command;  // a shell command line
+};
+
+void PrintTo(const LineModeStart& c, std::ostream* os) { *os << c.name; }
+
+class LineModeE2E : public ::testing::TestWithParam<LineModeStart> {};
+
+const LineModeStart kStarts[] = {
+    {"TermDumb", "TERM=dumb " + quelmar()},
+};
+
+// The rows of the pane from the one that starts with `first`, trailing
+// blanks trimmed; empty when no row does.
+std::vector<std::string> rowsFrom(const PaneSnapshot& screen, const std::string& first) {
+  std::vector<std::string> rows;
+  for (int r = 1; r <= kRows; ++r) {
+    const std::string row = screen.rowTextTrimmed(r);
+    if (rows.empty() && row.rfind(first, 0) != 0) continue;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// Typed after its question, a line of 90 digits wraps on the terminal and
+// on the program's 80 columns alike: it shows once, as the terminal echoed
+// it, and the report of the rejected line follows it.
+TEST_P(LineModeE2E, ALongAnswerShowsOnceAsTheTerminalEchoedIt) {
+  TmuxSession session = TmuxSession::shell(GetParam().command, options());
+  ASSERT_TRUE(waitForQuestion(session, "Dextérité "));
+  const std::string digits(90, '7');
+  session.typeLine(digits);
+  ASSERT_TRUE(session.waitForText("Recommencer depuis le début"));
+  ASSERT_TRUE(waitForQuestion(session, "Dextérité "));
+  const std::vector<std::string> rows = rowsFrom(session.lastScreen(), "Dextérité 7");
+  ASSERT_GE(rows.size(), 6u) << session.lastScreen().dump();
+  EXPECT_EQ(rows[0], "Dextérité " + digits.substr(0, 70));
+  EXPECT_EQ(rows[1], digits.substr(70));
+  EXPECT_EQ(rows[2], "") << "the row passed over";
+  EXPECT_EQ(rows[3], "Dépassement de capacité");
+  EXPECT_EQ(rows[4], "Recommencer depuis le début");
+  EXPECT_EQ(rows[5], "Dextérité");
+  std::size_t sevens = 0;
+  for (int r = 1; r <= kRows; ++r) {
+    const std::string row = session.lastScreen().rowTextTrimmed(r);
+    sevens += static_cast<std::size_t>(std::count(row.begin(), row.end(), '7'));
+  }
+  EXPECT_EQ(sevens, digits.size()) << session.lastScreen().dump();
+  ASSERT_TRUE(endWithTheBreakKey(session, *findProgram(session)));
+  EXPECT_EQ(session.waitForExit(), 0);
+}
+
+// Ctrl+C after "12": "*Rupture*" right after it, no "^C" between; then one
+// key, without Enter and not shown, ends the run, and the terminal's modes
+// are put back as they were found.
+TEST_P(LineModeE2E, TheBreakKeyThenOneKeyEndsTheRun) {
+  TmuxSession session = TmuxSession::shell(GetParam().command, options());
+  Program program;
+  ASSERT_TRUE(waitForQuestion(session, "Dextérité "));
+  ASSERT_TRUE(waitForProgram(session, program));
+  session.sendText("12");
+  session.sendKey("C-c");
+  ASSERT_TRUE(session.waitForText("*Rupture*"));
+  const auto at = session.lastScreen().find("*Rupture*");
+  ASSERT_TRUE(at);
+  EXPECT_EQ(session.lastScreen().rowTextTrimmed(at->first), "Dextérité 12*Rupture*");
+  ASSERT_TRUE(pressAKeyAtTheEnd(session, program.pid));
+  EXPECT_EQ(session.waitForExit(kRunDeadline), 0) << "one key, without Enter";
+  const std::vector<std::string> rows = rowsFrom(session.lastScreen(), "Dextérité 12");
+  ASSERT_GE(rows.size(), 2u) << session.lastScreen().dump();
+  EXPECT_EQ(rows[1], "Appuyez sur une touche pour retourner au système") << "the key not shown";
+  EXPECT_TRUE(leftAsFound(session));
+}
+
+// Stopped and continued while a question waits: the question shows again
+// on a row of its own, and its answer is taken there.
+TEST_P(LineModeE2E, TheQuestionShowsAgainAfterAStop) {
+  TmuxSession session = TmuxSession::shell(GetParam().command, options());
+  Program program;
+  ASSERT_TRUE(waitForQuestion(session, "Dextérité "));
+  ASSERT_TRUE(waitForProgram(session, program));
+  session.typeLine("10");
+  ASSERT_TRUE(waitForQuestion(session, "Force "));
+  ASSERT_EQ(kill(program.pid, SIGTSTP), 0);
+  ASSERT_TRUE(session.waitFor(
+      [&](const PaneSnapshot&) {
+        std::optional<ProcessInfo> info = processInfo(program.pid);
+        return info && info->state == 'T';
+      },
+      "the program stopped"));
+  ASSERT_EQ(kill(program.pid, SIGCONT), 0);
+  ASSERT_TRUE(session.waitFor(
+      [](const PaneSnapshot& screen) {
+        const std::vector<std::string> rows = rowsFrom(screen, "Dextérité 10");
+        return rows.size() >= 3 && rows[1] == "Force" && rows[2] == "Force" &&
+               screen.cursorColumn() == 7;
+      },
+      "the question once more on the row below"));
+  session.typeLine("11");
+  ASSERT_TRUE(waitForQuestion(session, "Endurance "));
+  const std::vector<std::string> rows = rowsFrom(session.lastScreen(), "Dextérité 10");
+  ASSERT_GE(rows.size(), 4u) << session.lastScreen().dump();
+  EXPECT_EQ(rows[2], "Force 11");
+  EXPECT_EQ(rows[3], "Endurance");
+  ASSERT_TRUE(endWithTheBreakKey(session, program.pid));
+  EXPECT_EQ(session.waitForExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, LineModeE2E, ::testing::ValuesIn(kStarts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace e2e
