@@ -65,25 +65,41 @@ struct ArgumentAnswer {
   int status;
 };
 
-std::optional<ArgumentAnswer> answerArguments(int argc, char** argv) {
+constexpr std::string_view kTerminalColours = "--couleurs-du-terminal";
+
+// The arguments: --help or --version alone answer at once; the options
+// (each once, in any order) go to the run; anything else is refused.
+std::optional<ArgumentAnswer> answerArguments(int argc, char** argv, StartOptions& options) {
   if (argc <= 1) return std::nullopt;
   const bool help = std::strcmp(argv[1], "--help") == 0;
   const bool version = std::strcmp(argv[1], "--version") == 0;
   if (argc == 2 && help) {
     return ArgumentAnswer{
-        "Usage: quelmar\n"
+        "Usage: quelmar [--couleurs-du-terminal]\n"
         "Crée un personnage pas à pas : attributs, race, niveaux et feuille de personnage.\n"
-        "Le programme ne prend aucun argument ; il lit ses réponses au clavier\n"
-        "ou sur l'entrée standard, une par ligne.\n"
-        "  --help     affiche cette aide\n"
-        "  --version  affiche la version\n",
+        "Le programme lit ses réponses au clavier ou sur l'entrée standard, une par ligne.\n"
+        "  --couleurs-du-terminal  garde les couleurs du terminal au lieu de celles du PC\n"
+        "  --help                  affiche cette aide\n"
+        "  --version               affiche la version\n",
         STDOUT_FILENO, 0};
   }
   if (argc == 2 && version)
     return ArgumentAnswer{std::string(kVersionText) + "\n", STDOUT_FILENO, 0};
   // The word named is the first one not understood: "extra" in
   // "--help extra".
-  const char* unexpected = help || version ? argv[2] : argv[1];
+  const char* unexpected = nullptr;
+  if (help || version) {
+    unexpected = argv[2];
+  } else {
+    for (int i = 1; i < argc && unexpected == nullptr; ++i) {
+      if (argv[i] == kTerminalColours && !options.terminalColours) {
+        options.terminalColours = true;
+      } else {
+        unexpected = argv[i];
+      }
+    }
+  }
+  if (unexpected == nullptr) return std::nullopt;
   return ArgumentAnswer{std::string("quelmar: argument inattendu : ") + unexpected +
                             " (voir quelmar --help)\n",
                         STDERR_FILENO, kBadArgumentStatus};
@@ -95,7 +111,8 @@ int main(int argc, char** argv) {
   const bool outputOpen = holdStandardDescriptors();
   if (!outputOpen) return writeFailed(EBADF);
 
-  if (const std::optional<ArgumentAnswer> answer = answerArguments(argc, argv)) {
+  StartOptions options;
+  if (const std::optional<ArgumentAnswer> answer = answerArguments(argc, argv, options)) {
     const int error = writeAll(answer->fd, answer->text);
     if (error != 0 && answer->fd == STDOUT_FILENO) return writeFailed(error);
     return answer->status;
@@ -104,7 +121,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<Terminal> terminal;
   std::unique_ptr<Console> console;
   try {
-    terminal = std::make_unique<Terminal>();
+    terminal = std::make_unique<Terminal>(options);
     console = std::make_unique<Console>(*terminal);
   } catch (const std::bad_alloc&) {
     terminal.reset();  // restores the terminal

@@ -47,8 +47,10 @@ const std::array<std::string_view, 256>& glyphs() {
 }  // namespace
 
 int Renderer::effective(int attr) const {
-  // Without colours only blinking tells cells apart.
-  return colors_ ? (attr & (kBlinkBit | kForegroundBits)) : (attr & kBlinkBit);
+  // A family that shows blinking badly gets steady text. Without colours
+  // only blinking tells cells apart.
+  const int blink = family_.blink ? kBlinkBit : 0;
+  return colors_ ? (attr & (blink | kForegroundBits)) : (attr & blink);
 }
 
 int Renderer::width() const { return std::min(size_.columns, kScreenColumns); }

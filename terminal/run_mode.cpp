@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "terminal/run_mode.h"
 
+#include "terminal/program_modes.h"
+
 namespace {
 
 // TERM dumb, empty or unset: a terminal that cannot place its cursor.
@@ -40,7 +42,47 @@ RunMode runMode(const StartSight& sight) {
                                           : RunMode::ModesOn::Nowhere;
   mode.modesChange = changeFor(sight, mode.keys);
   mode.interactive = sight.inputIsTerminal && sight.outputIsTerminal;
+  // NO_COLOR, a transcript and the line mode touch no palette, nor does a
+  // player who asked to keep the terminal's.
+  const bool drawn = mode.screen == RunMode::Screen::Escapes;
+  mode.palette = drawn && mode.colors && !sight.options.terminalColours ? mode.family->palette
+                                                                        : palette::Codes::None;
+  mode.asksColours = mode.palette == palette::Codes::Osc && mode.keys == RunMode::Keys::Decoder;
+  mode.altSendsEscape =
+      drawn && mode.keys == RunMode::Keys::Decoder && mode.family->altSendsEscape;
   return mode;
+}
+
+namespace {
+constexpr std::string_view kSaveAltMode = "\x1b[?1036s";
+constexpr std::string_view kAltSendsEscape = "\x1b[?1036h";
+constexpr std::string_view kRestoreAltMode = "\x1b[?1036r";
+}  // namespace
+
+ModeCodes modeCodes(const RunMode& mode) {
+  if (mode.screen != RunMode::Screen::Escapes) return {};
+  ModeCodes codes;
+  codes.again = kProgramModes;
+  if (mode.altSendsEscape) {
+    codes.again += kSaveAltMode;
+    codes.again += kAltSendsEscape;
+  }
+  codes.start = codes.again;
+  // The questions before the change, so that the answers carry the
+  // player's colours.
+  if (mode.asksColours) codes.start += palette::questions(mode.palette);
+  const std::string colours = palette::pcColours(mode.palette);
+  codes.start += colours;
+  codes.again += colours;
+  return codes;
+}
+
+std::string undoCodes(const RunMode& mode, const palette::PlayerColours& player) {
+  if (mode.screen != RunMode::Screen::Escapes) return {};
+  std::string codes = player.restoreCodes(mode.palette);
+  if (mode.altSendsEscape) codes += kRestoreAltMode;
+  codes += mode.family->undo;
+  return codes;
 }
 
 termios changedModes(const termios& found, RunMode::ModesChange change) {

@@ -8,15 +8,19 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <termios.h>
 
+#include "terminal/palette.h"
 #include "terminal/terminal_family.h"
 
 // What the arguments ask of the run.
 struct StartOptions {
   // The accessible line mode: plain lines on any terminal, escape codes or not.
   bool lines = false;
+  // The terminal's own palette and cursor colour are kept (--couleurs-du-terminal).
+  bool terminalColours = false;
 };
 
 // What the start sees. A variable unset is nothing; set but empty is "".
@@ -58,6 +62,13 @@ struct RunMode {
   // Standard input and output are both the terminal: the abnormal end shows
   // its message and waits for a key.
   bool interactive;
+  // How the PC palette and the cursor colour are set for the run (None: the
+  // terminal's own are kept), and whether the player's colours are asked
+  // first: only where the answers can be read, from a keyboard in raw mode.
+  palette::Codes palette;
+  bool asksColours;
+  // xterm is asked to send ESC before a key pressed with Alt.
+  bool altSendsEscape;
 
   // Only a keyboard types ahead, and only a raw one's keys are read before
   // the first question.
@@ -66,6 +77,18 @@ struct RunMode {
 };
 
 RunMode runMode(const StartSight& sight);
+
+// The codes of the program's own modes on a terminal it draws on: sent at
+// the start (`start`, the questions about the player's colours among them)
+// and again after a stop (`again`), and those that undo them at the end,
+// with the player's colours as far as the terminal reported them. Empty
+// where the screen output is not the renderer.
+struct ModeCodes {
+  std::string start;
+  std::string again;
+};
+ModeCodes modeCodes(const RunMode& mode);
+std::string undoCodes(const RunMode& mode, const palette::PlayerColours& player);
 
 // The modes to set, from those found (`found`), for the change named.
 termios changedModes(const termios& found, RunMode::ModesChange change);

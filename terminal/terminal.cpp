@@ -30,6 +30,11 @@ std::int64_t nowMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+bool pollReady(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
+}
+
 std::optional<std::string_view> environment(const char* name) {
   const char* value = std::getenv(name);
   if (value == nullptr) return std::nullopt;
@@ -104,7 +109,14 @@ Terminal::Terminal(const StartOptions& options)
     ::tcsetattr(modesFd, TCSANOW, &changed);
     if (mode_.takesEarlyKeys()) takeEarlyKeys((saved_.c_lflag & ICANON) != 0);
   }
-  terminal_state::setFamily(*mode_.family);
+  const ModeCodes codes = modeCodes(mode_);
+  terminal_state::setModeCodes(codes.start, codes.again, undoCodes(mode_, playerColours_));
+  if (mode_.asksColours) {
+    // From the questions on, until the terminal has answered them all.
+    answersAwaited_ = true;
+    reader_->expectReplies();
+    terminal_state::setAnswersAwaited(true);
+  }
   terminal_state::arm(modesFd, haveModes ? &saved_ : nullptr, haveModes ? &changed : nullptr, kOut,
                       mode_.screen == RunMode::Screen::Escapes);
   terminal_state::installSignalHandlers();
@@ -183,7 +195,23 @@ bool Terminal::fill(int timeoutMs) {
   if (n < 0) return errno == EINTR || errno == EAGAIN;
   if (n == 0) return false;
   reader_->feed(std::string_view(buffer, static_cast<std::size_t>(n)), nowMs());
+  takeAnswers();
   return true;
+}
+
+// The terminal's answers about the player's colours: from now on the end
+// gives back those reported.
+void Terminal::takeAnswers() {
+  if (!mode_.asksColours || !answersAwaited_) return;
+  bool changed = false;
+  for (const std::string& answer : reader_->takeReplies()) {
+    changed = playerColours_.take(answer) || changed;
+  }
+  if (changed) terminal_state::setUndo(undoCodes(mode_, playerColours_));
+  if (!reader_->awaitingReplies()) {
+    answersAwaited_ = false;
+    terminal_state::setAnswersAwaited(false);
+  }
 }
 
 std::optional<Key> Terminal::nextKey(Wait wait) {
@@ -231,7 +259,14 @@ std::optional<Key> Terminal::waitAnyKey() {
 void Terminal::discardTypeAhead() {
   // Only a keyboard types ahead: a file's later lines are its answers.
   if (!mode_.keyboard()) return;
-  ::tcflush(kIn, TCIFLUSH);
+  if (answersAwaited_) {
+    // The terminal's answers may be among the bytes waiting: they are read,
+    // not flushed, and only the keys among them are dropped.
+    while (pollReady(kIn) && fill(0)) {
+    }
+  } else {
+    ::tcflush(kIn, TCIFLUSH);
+  }
   reader_->clear();
 }
 

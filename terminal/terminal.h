@@ -51,6 +51,7 @@ class Terminal final : public Backend {
   void takeEarlyKeys(bool typedAsLines);
   std::optional<Key> nextKey(Wait wait);
   bool fill(int timeoutMs);
+  void takeAnswers();
   void write(const std::string& bytes);
   bool redrawIfAsked();
   TerminalSize querySize() const;
@@ -70,4 +71,8 @@ class Terminal final : public Backend {
   std::unique_ptr<KeyReader> reader_;
   LineKeys* lineKeys_ = nullptr;  // reader_, when it reads lines
   Screen* lastScreen_ = nullptr;
+  // The player's colours as the terminal reports them, while its answers
+  // are awaited.
+  palette::PlayerColours playerColours_;
+  bool answersAwaited_ = false;
 };

@@ -4,14 +4,18 @@ namespace {
 
 using Shapes = TerminalFamily::CursorShapes;
 
-constexpr TerminalFamily kXterm{"xterm", true, true, true, true, Shapes::Decscusr,
-                                "\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h"};
-constexpr TerminalFamily kLinux{"linux", true, true, false, true, Shapes::LinuxCursorSize,
-                                "\x1b[0m\x1b[?7h\x1b[?0c\x1b[?25h"};
-constexpr TerminalFamily kVt220{"vt220", false, true, false, true, Shapes::None,
-                                "\x1b[0m\x1b[?7h\x1b[?25h"};
-constexpr TerminalFamily kVt100{"vt100", false, false, false, false, Shapes::None,
-                                "\x1b[0m\x1b[?7h"};
+using palette::Codes;
+
+constexpr TerminalFamily kXterm{"xterm", true, true, true, true, Shapes::Decscusr, true,
+                                Codes::Osc, true, "\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h"};
+constexpr TerminalFamily kRxvt{"rxvt", true, true, true, true, Shapes::Decscusr, false,
+                               Codes::Osc, false, "\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h"};
+constexpr TerminalFamily kLinux{"linux", true, true, false, true, Shapes::LinuxCursorSize, true,
+                                Codes::LinuxConsole, false, "\x1b[0m\x1b[?7h\x1b[?0c\x1b[?25h"};
+constexpr TerminalFamily kVt220{"vt220", false, true, false, true, Shapes::None, true,
+                                Codes::None, false, "\x1b[0m\x1b[?7h\x1b[?25h"};
+constexpr TerminalFamily kVt100{"vt100", false, false, false, false, Shapes::None, true,
+                                Codes::None, false, "\x1b[0m\x1b[?7h"};
 
 bool startsWith(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
@@ -23,6 +27,7 @@ const TerminalFamily& xtermFamily() { return kXterm; }
 
 const TerminalFamily& terminalFamily(std::string_view term) {
   if (startsWith(term, "linux")) return kLinux;
+  if (startsWith(term, "rxvt")) return kRxvt;
   if (startsWith(term, "vt100") || startsWith(term, "vt102")) return kVt100;
   // vt220, vt320, vt420, vt510, vt520 ...: the VT220's codes hold for all.
   if (term.size() >= 5 && startsWith(term, "vt") && term[2] >= '2' && term[2] <= '5' &&

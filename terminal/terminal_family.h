@@ -1,17 +1,28 @@
 // What each kind of terminal is sent, by the family its TERM names. Each
 // family's codes are those its own documentation lists:
 //
-//   xterm   (the default; also screen, tmux, VTE, rxvt, st, kitty ...):
-//           everything the renderer writes, among them ESC [ n S to scroll
-//           and ESC [ n SP q for the cursor's shape.
+//   xterm   (the default; also screen, tmux, VTE, st, kitty, alacritty,
+//           foot, mlterm, konsole ...): everything the renderer writes, among
+//           them ESC [ n S to scroll and ESC [ n SP q for the cursor's shape;
+//           the palette and the cursor colour set with OSC 4 and OSC 12
+//           (palette.h); xterm itself is asked to send ESC before a key
+//           pressed with Alt (ESC [ ? 1036 h, the player's setting saved
+//           with ESC [ ? 1036 s and put back with ESC [ ? 1036 r), which its
+//           kin ignore.
+//   rxvt    rxvt and rxvt-unicode: as xterm, but no blink code: rxvt shows
+//           SGR 5 as a bright background, not as blinking, and the dark
+//           grey blinking text on it is unreadable; steady text is. Alt
+//           already sends ESC there.
 //   linux   the Linux console (console_codes(4)): no scroll-up code, so the
 //           text window scrolls by line feeds on its bottom row inside the
 //           rows 1-24 region; no ESC [ n SP q (there ESC [ n q sets the
 //           keyboard LEDs): the cursor's shape is the console's own cursor
 //           size, ESC [ ? n c (2 underline, 4 lower half, 0 the default),
 //           as its terminfo entry and the kernel's soft cursor notes give.
-//           Colours 30-37 and 90-97, blink 5 and 25 as in xterm.
-//   vt220   DEC VT220 and later VTs: no colour, the text and blinking only
+//           Colours 30-37 and 90-97, blink 5 and 25 as in xterm; the palette
+//           set with ESC ] P and reset with ESC ] R; no cursor colour.
+//   vt220   DEC VT220 and later VTs: no colour (so no palette), the text
+//           and blinking only
 //           (SGR 0, 5, 25); the cursor hidden and shown with ESC [ ? 25 l/h
 //           but no shape; scrolling by line feeds in the region.
 //   vt100   DEC VT100: as vt220, but its SGR has no 25 (blinking ends with
@@ -19,6 +30,8 @@
 #pragma once
 
 #include <string_view>
+
+#include "terminal/palette.h"
 
 struct TerminalFamily {
   enum class CursorShapes { Decscusr, LinuxCursorSize, None };
@@ -29,6 +42,9 @@ struct TerminalFamily {
   bool scrollUp;       // ESC [ n S; otherwise line feeds on the region's last row
   bool hideCursor;     // ESC [ ? 25 l / h
   CursorShapes shapes;
+  bool blink;          // SGR 5 shows as blinking (or at least readably)
+  palette::Codes palette;
+  bool altSendsEscape;  // ESC [ ? 1036 s / h / r
   // What puts the terminal's own modes back at the end of the run: the
   // colours, automatic wrap, the cursor's shape and its display.
   std::string_view undo;

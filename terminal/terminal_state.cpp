@@ -1,12 +1,19 @@
 #include "terminal/terminal_state.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <initializer_list>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
+
+#include "terminal/terminal_family.h"
 
 #include "terminal/program_modes.h"
 #include "terminal/write_all.h"
@@ -14,9 +21,34 @@
 namespace terminal_state {
 namespace {
 
+// Codes kept in static storage, for the handlers. The undo codes change
+// while the run goes: they are written into the slot not in use, then that
+// slot is made the one in use by a single store.
+struct Codes {
+  std::array<char, kMaxModeCodes> bytes{};
+  std::size_t size = 0;
+  void set(std::string_view text) {
+    size = std::min(text.size(), bytes.size());
+    std::copy_n(text.data(), size, bytes.data());
+  }
+  std::string_view view() const { return {bytes.data(), size}; }
+};
+Codes start_;
+Codes again_;
 // Colours off, automatic wrap on, the terminal's own cursor shape, cursor
-// shown: in the codes of the terminal's family.
-std::string_view undo_ = xtermFamily().undo;
+// shown, and whatever else the program's modes changed: in the codes of the
+// terminal's family.
+Codes undoSlots_[2];
+volatile sig_atomic_t undoSlot_ = 0;
+volatile sig_atomic_t answersAwaited_ = 0;
+const bool defaultsSet_ = [] {
+  start_.set(kProgramModes);
+  again_.set(kProgramModes);
+  undoSlots_[0].set(xtermFamily().undo);
+  return true;
+}();
+
+std::string_view undo() { return undoSlots_[undoSlot_].view(); }
 int modesFd_ = -1;
 int outputFd_ = -1;
 bool haveSaved_ = false;
@@ -55,6 +87,36 @@ constexpr int kEndingSignals[] = {
 };
 // Faults: the terminal is put back before the process dies of them.
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+
+std::int64_t monotonicMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Reads the keyboard's terminal until the device-attributes answer (ESC [ ?
+// ... c) has come, or for kAnswersWaitMs: what is read is dropped.
+void awaitAnswers() {
+  if (!answersAwaited_ || modesFd_ < 0) return;
+  answersAwaited_ = 0;
+  const std::int64_t end = monotonicMs() + kAnswersWaitMs;
+  int seen = 0;  // of ESC [ ?, then 3: in its parameters
+  for (std::int64_t left = kAnswersWaitMs; left > 0; left = end - monotonicMs()) {
+    pollfd p{modesFd_, POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || (p.revents & POLLIN) == 0) return;
+    char bytes[256];
+    const ssize_t n = ::read(modesFd_, bytes, sizeof bytes);
+    if (n <= 0) return;
+    for (ssize_t i = 0; i < n; ++i) {
+      const char b = bytes[i];
+      if (seen == 3 && b == 'c') return;
+      if (seen == 3 && ((b >= '0' && b <= '9') || b == ';')) continue;
+      seen = b == "\x1b[?"[seen] ? seen + 1 : b == '\x1b' ? 1 : 0;
+    }
+  }
+}
 
 void onFatalSignal(int sig) {
   const int savedErrno = errno;
@@ -159,7 +221,10 @@ void putBack(bool writeUndo) {
   ::pthread_sigmask(SIG_BLOCK, &all, &before);
   if (active_ == 1) {
     active_ = 0;
-    if (writeUndo && outputModes_) writeAll(outputFd_, undo_);
+    if (writeUndo && outputModes_) writeAll(outputFd_, undo());
+    // The answers still on their way are read here, in raw mode, not by
+    // the shell.
+    awaitAnswers();
     if (haveSaved_) ::tcsetattr(modesFd_, TCSADRAIN, &saved_);
   }
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
@@ -177,7 +242,7 @@ void arm(int modesFd, const termios* saved, const termios* raw, int outputFd, bo
   }
   outputModes_ = outputModes;
   active_ = 1;
-  if (outputModes_) writeAll(outputFd_, kProgramModes);
+  if (outputModes_) writeAll(outputFd_, start_.view());
 }
 
 void restore() { putBack(true); }
@@ -186,11 +251,23 @@ std::string_view undoModes() {
   return outputModes_ ? programModesUndone() : std::string_view();
 }
 
-std::string_view programModes() { return kProgramModes; }
+std::string_view programModes() { return start_.view(); }
 
-std::string_view programModesUndone() { return undo_; }
+std::string_view programModesUndone() { return undo(); }
 
-void setFamily(const TerminalFamily& family) { undo_ = family.undo; }
+void setModeCodes(std::string_view start, std::string_view again, std::string_view undo) {
+  start_.set(start);
+  again_.set(again);
+  setUndo(undo);
+}
+
+void setUndo(std::string_view undo) {
+  const sig_atomic_t next = 1 - undoSlot_;
+  undoSlots_[next].set(undo);
+  undoSlot_ = next;
+}
+
+void setAnswersAwaited(bool awaited) { answersAwaited_ = awaited ? 1 : 0; }
 
 void restoreAfterUndoWritten() { putBack(false); }
 
@@ -199,7 +276,7 @@ void reenter() {
   // shell may have put its own modes back meanwhile.
   if (active_ == 0) return;
   if (haveSaved_) ::tcsetattr(modesFd_, TCSANOW, &raw_);
-  if (outputModes_) writeAll(outputFd_, kProgramModes);
+  if (outputModes_) writeAll(outputFd_, again_.view());
   active_ = 1;
 }
 

@@ -9,13 +9,25 @@
 #include <string_view>
 #include <termios.h>
 
-#include "terminal/terminal_family.h"
 
 namespace terminal_state {
 
-// The family whose codes undo the program's modes at the end (xterm's
-// until said). Called before arm().
-void setFamily(const TerminalFamily& family);
+// The codes of the program's modes: sent at arm(), sent again after a stop,
+// and those that undo them at the end (until said: automatic wrap off, and
+// xterm's codes that undo it and the renderer's). Called before arm().
+void setModeCodes(std::string_view start, std::string_view again, std::string_view undo);
+
+// New undo codes while the run goes on (the terminal has reported the
+// player's colours). Safe against the handlers, which see the old codes or
+// the new ones, whole.
+void setUndo(std::string_view undo);
+
+// The terminal's answers to the start's questions are still to come. An end
+// meanwhile waits for them, 100 ms at most, reading them off the keyboard's
+// terminal, so that none reaches the shell as typing.
+void setAnswersAwaited(bool awaited);
+// How long an end waits for those answers.
+inline constexpr int kAnswersWaitMs = 100;
 
 // Remembers the modes found on `modesFd` (the keyboard's terminal, -1 when
 // there is none) and the ones the program set there, and whether the output
@@ -35,6 +47,9 @@ std::string_view undoModes();
 // end to undo them.
 std::string_view programModes();
 std::string_view programModesUndone();
+// Each code longer than this is cut; the longest the program makes (every
+// colour reported) is about half of it.
+inline constexpr std::size_t kMaxModeCodes = 1024;
 void restoreAfterUndoWritten();
 
 // Enters the program's modes again after a stop (SIGCONT).

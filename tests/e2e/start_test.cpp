@@ -91,6 +91,9 @@ TEST(SolidE2EArguments, HelpAndVersionAnswerOnStandardOutputAndAnythingElseIsRef
       {{"--version", "x"}, 2, "x"},
       {{"extra", "--help"}, 2, "extra"},
       {{"-"}, 2, "-"},
+      {{"--couleurs-du-terminal", "--help"}, 2, "--help"},
+      {{"--couleurs-du-terminal", "--couleurs-du-terminal"}, 2, "--couleurs-du-terminal"},
+      {{"--couleurs-du-terminal", "x"}, 2, "x"},
   };
   for (const Case& run : cases) {
     std::vector<std::string> argv = {quelmarBinary()};

@@ -117,11 +117,24 @@ TEST(TerminalsE2E, TheCodesSentFollowTheTermFamily) {
     std::vector<std::string> notSent;  // patterns that must not
   };
   const Family families[] = {
-      {"xterm-256color", {"\x1b[3 q", "\x1b[?25l", "\x1b[0 q"}, {}},
-      {"linux", {"\x1b[?2c", "\x1b[?25l", "\x1b[?0c\x1b[?25h"}, {R"(\x1b\[\d*S)", R"(\x1b\[\d* q)"}},
+      // The palette asked, set and given back; the Alt keys' mode saved,
+      // set and put back.
+      {"xterm-256color",
+       {"\x1b[3 q", "\x1b[?25l", "\x1b[0 q", "\x1b]4;0;?\x1b\\", "\x1b]12;?\x1b\\\x1b[c",
+        "\x1b]4;6;rgb:00/aa/aa\x1b\\", "\x1b]12;rgb:aa/aa/aa\x1b\\",
+        "\x1b[?1036s\x1b[?1036h", "\x1b[?1036r"},
+       {R"(\x1b\]P)"}},
+      // No blinking; the palette as in xterm's family, the Alt keys as found.
+      {"rxvt-unicode-256color",
+       {"\x1b]4;0;?\x1b\\", "\x1b]4;6;rgb:00/aa/aa\x1b\\"},
+       {R"(\x1b\[[0-9;]*\b5m)", R"(\x1b\[[0-9;]*\b25m)", "1036"}},
+      {"linux",
+       {"\x1b[?2c", "\x1b[?25l", "\x1b[?0c\x1b[?25h", "\x1b]P600aaaa", "\x1b]R"},
+       {R"(\x1b\[\d*S)", R"(\x1b\[\d* q)", R"(\x1b\]\d)", "1036"}},
       {"vt100",
        {"\x1b[1;24r"},
-       {R"(\x1b\[\d*S)", R"(\x1b\[\d* q)", R"(\x1b\[\?25)", R"(\x1b\[[0-9;]*(3|9)\dm)", R"(\x1b\[[0-9;]*\b25m)"}},
+       {R"(\x1b\[\d*S)", R"(\x1b\[\d* q)", R"(\x1b\[\?25)", R"(\x1b\[[0-9;]*(3|9)\dm)",
+        R"(\x1b\[[0-9;]*\b25m)", R"(\x1b\])", "1036"}},
   };
   std::optional<std::string> reference;
   for (const Family& f : families) {

@@ -4,6 +4,7 @@
 // own, as its documentation lists them (console_codes(4) for the console,
 // DEC's manuals for the VTs), not xterm's.
 #include <functional>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "console/cp437.h"
+#include "terminal/run_mode.h"
 #include "terminal/terminal_family.h"
 #include "tests/render/render_rig.h"
 
@@ -25,7 +27,17 @@ struct CodeList {
   std::vector<std::string> sequences;
   std::set<int> sgr;
   std::string controls;
+  // Codes of the program's modes, sent around the run but never by the
+  // renderer: the palette, the cursor colour, the Alt keys.
+  std::vector<std::string> modes = {};
 };
+
+// OSC 4, 12, 104, 112 and the device attributes (xterm's ctlseqs); the
+// string terminator written ST.
+const std::vector<std::string> kOscPalette = {
+    R"(ESC\]4;\d+;\?ST)",          R"(ESC\]12;\?ST)",           R"(ESC\[c)",
+    R"(ESC\]4;\d+;rgb:[0-9a-f/]+ST)", R"(ESC\]12;rgb:[0-9a-f/]+ST)", R"(ESC\]104(;\d+)?ST)",
+    R"(ESC\]112ST)"};
 
 // CUP, CUU CUD CUF CUB, NEL IND RI, EL, ED, DECSTBM and DECAWM: in every
 // family's list since the VT100.
@@ -38,8 +50,9 @@ std::vector<std::string> plus(std::vector<std::string> list, std::vector<std::st
   return list;
 }
 
-std::set<int> colourCodes() {
-  std::set<int> codes = {0, 5, 25, 40};
+std::set<int> colourCodes(bool blink = true) {
+  std::set<int> codes = {0, 40};
+  if (blink) codes.insert({5, 25});
   for (int c = 30; c <= 37; ++c) codes.insert(c);
   for (int c = 90; c <= 97; ++c) codes.insert(c);
   return codes;
@@ -50,12 +63,19 @@ const std::vector<CodeList>& codeLists() {
       {"xterm",
        plus(kVt100Sequences,
             {R"(ESC\[\?25[hl])", R"(ESC\[\d*S)", R"(ESC\[[013] q)"}),
-       colourCodes(), "\r\n\a"},
+       colourCodes(), "\r\n\a", plus(kOscPalette, {R"(ESC\[\?1036[shr])"})},
+      // rxvt: xterm's codes but the blink, which it shows as a bright
+      // background.
+      {"rxvt",
+       plus(kVt100Sequences,
+            {R"(ESC\[\?25[hl])", R"(ESC\[\d*S)", R"(ESC\[[013] q)"}),
+       colourCodes(false), "\r\n\a", kOscPalette},
       // console_codes(4): DECTCEM, SGR 5 25 30-37 40 90-97; no SU and no
       // DECSCUSR. The cursor size ESC [ ? n c comes from the kernel's soft
       // cursor notes (and the linux terminfo entry's cnorm and civis).
+      // Its palette: ESC ] P n rrggbb and ESC ] R.
       {"linux", plus(kVt100Sequences, {R"(ESC\[\?25[hl])", R"(ESC\[\?[024]c)"}),
-       colourCodes(), "\r\n\a"},
+       colourCodes(), "\r\n\a", {R"(ESC\]P[0-9a-f]{7})", R"(ESC\]R)"}},
       // VT220: DECTCEM; SGR 0 5 25 of its renditions; no colour, no SU.
       {"vt220", plus(kVt100Sequences, {R"(ESC\[\?25[hl])"}), {0, 5, 25}, "\r\n\a"},
       // VT100: SGR 0 and 5 of its renditions; no DECTCEM.
@@ -64,10 +84,20 @@ const std::vector<CodeList>& codeLists() {
   return lists;
 }
 
-// Every code of the bytes that is not in the list.
-std::vector<std::string> codesOutside(std::string_view bytes, const CodeList& list) {
+// Every code of the bytes that is not in the list; with `modes`, the codes
+// of the program's modes count as the family's too.
+std::vector<std::string> codesOutside(std::string_view bytes, const CodeList& list,
+                                      bool modes = false) {
   std::vector<std::regex> patterns;
   for (const std::string& p : list.sequences) patterns.emplace_back(p);
+  if (modes) {
+    for (const std::string& p : list.modes) patterns.emplace_back(p);
+  }
+  auto known = [&](const std::string& code) {
+    for (const std::regex& r : patterns)
+      if (std::regex_match(code, r)) return true;
+    return false;
+  };
   std::vector<std::string> out;
   for (std::size_t i = 0; i < bytes.size();) {
     const auto b = static_cast<unsigned char>(bytes[i]);
@@ -75,6 +105,24 @@ std::vector<std::string> codesOutside(std::string_view bytes, const CodeList& li
       if ((b < 0x20 || b == 0x7f) && list.controls.find(static_cast<char>(b)) == std::string::npos)
         out.push_back("control " + std::to_string(b));
       ++i;
+      continue;
+    }
+    if (i + 1 < bytes.size() && bytes[i + 1] == ']') {
+      // The Linux console's palette codes have a length of their own; any
+      // other OSC runs to its terminator.
+      std::string code;
+      if (i + 2 < bytes.size() && (bytes[i + 2] == 'P' || bytes[i + 2] == 'R')) {
+        const std::size_t length = bytes[i + 2] == 'P' ? 10 : 3;
+        code = "ESC" + std::string(bytes.substr(i + 1, length - 1));
+        i += length;
+      } else {
+        const std::size_t st = bytes.find("\x1b\\", i);
+        const std::size_t bel = bytes.find('\a', i);
+        const std::size_t end = std::min(st, bel);
+        code = "ESC" + std::string(bytes.substr(i + 1, end - (i + 1))) + "ST";
+        i = end == std::string_view::npos ? bytes.size() : end + (end == st ? 2 : 1);
+      }
+      if (!known(code)) out.push_back(code);
       continue;
     }
     std::size_t j = i + 1;
@@ -99,9 +147,7 @@ std::vector<std::string> codesOutside(std::string_view bytes, const CodeList& li
       }
       continue;
     }
-    bool known = false;
-    for (const std::regex& r : patterns) known = known || std::regex_match(code, r);
-    if (!known) out.push_back(code);
+    if (!known(code)) out.push_back(code);
   }
   return out;
 }
@@ -191,8 +237,108 @@ TEST_P(RenderFamily, PictureAndCodesFitTheFamily) {
   EXPECT_EQ(codesOutside(family.undo, list), std::vector<std::string>{});
 }
 
+// The codes of the program's modes, around the run: each is one of the
+// family's, the palette and the Alt keys only where the family has them, and
+// what the run sent at the start shows the same picture in the emulator.
+TEST_P(RenderFamily, ModeCodesFitTheFamily) {
+  const TerminalFamily& family = terminalFamily(GetParam());
+  const CodeList& list = listOf(family);
+  const RunMode mode = runMode({.inputIsTerminal = true,
+                                .outputIsTerminal = true,
+                                .term = GetParam(),
+                                .noColor = std::nullopt,
+                                .options = {}});
+  palette::PlayerColours player;
+  ASSERT_TRUE(player.take("4;3;rgb:8080/8080/0000"));
+  const ModeCodes codes = modeCodes(mode);
+  const std::string undo = undoCodes(mode, player);
+  EXPECT_EQ(codesOutside(codes.start, list, true), std::vector<std::string>{});
+  EXPECT_EQ(codesOutside(codes.again, list, true), std::vector<std::string>{});
+  EXPECT_EQ(codesOutside(undo, list, true), std::vector<std::string>{});
+  // Always automatic wrap off at the start, and the family's own undo last.
+  EXPECT_EQ(codes.start.substr(0, 5), "\x1b[?7l");
+  EXPECT_EQ(undo.substr(undo.size() - family.undo.size()), family.undo);
+
+  const bool osc = family.palette == palette::Codes::Osc;
+  const std::size_t lastQuestion = codes.start.rfind(";?\x1b\\");
+  const std::size_t attributes = codes.start.find("\x1b[c");
+  const std::size_t firstColour = codes.start.find("rgb:");
+  if (osc) {
+    // Asked first, the questions ended by the device attributes; then set.
+    ASSERT_NE(lastQuestion, std::string::npos);
+    EXPECT_LT(lastQuestion, attributes);
+    EXPECT_LT(attributes, firstColour);
+    EXPECT_EQ(codes.again.find(";?"), std::string::npos) << "asked again after a stop";
+    EXPECT_NE(codes.again.find("\x1b]4;15;rgb:ff/ff/ff"), std::string::npos);
+    EXPECT_NE(undo.find("\x1b]4;3;rgb:8080/8080/0000\x1b\\"), std::string::npos);
+    EXPECT_NE(undo.find("\x1b]104;0\x1b\\"), std::string::npos);
+    EXPECT_NE(undo.find("\x1b]112\x1b\\"), std::string::npos);
+  } else {
+    EXPECT_EQ(attributes, std::string::npos);
+    EXPECT_EQ(firstColour, std::string::npos);
+  }
+  const bool linux = family.palette == palette::Codes::LinuxConsole;
+  EXPECT_EQ(codes.start.find("\x1b]P3aa5500") != std::string::npos, linux);
+  EXPECT_EQ(undo.find("\x1b]R") != std::string::npos, linux);
+  const bool anyPalette = osc || linux;
+  EXPECT_EQ(codes.start.find("\x1b]") != std::string::npos, anyPalette);
+  EXPECT_EQ(undo.find("\x1b]") != std::string::npos, anyPalette);
+  const bool alt = family.altSendsEscape;
+  EXPECT_EQ(codes.start.find("\x1b[?1036s\x1b[?1036h") != std::string::npos, alt);
+  EXPECT_EQ(undo.find("\x1b[?1036r") != std::string::npos, alt);
+
+  // The picture after the start codes is the model's.
+  RenderRig rig({kScreenRows, kScreenColumns}, true, family);
+  rig.terminal().feed(codes.start);
+  steps().front()(rig.screen());
+  rig.render();
+  EXPECT_EQ(describe(rig.faults()), "");
+}
+
+// Where no palette is touched: NO_COLOR, the player's wish, a transcript,
+// the line mode; and where the player's colours cannot be asked, because the
+// answers could not be read: they are set and then reset at the end.
+TEST(ModeCodes, ThePaletteOnlyWhereItBelongs) {
+  struct Case {
+    const char* what;
+    bool input, output;
+    std::optional<std::string_view> noColor;
+    StartOptions options;
+    bool asked, set, alt;
+  };
+  const Case cases[] = {
+      {"a terminal", true, true, std::nullopt, {}, true, true, true},
+      {"NO_COLOR", true, true, "1", {}, false, false, true},
+      {"the terminal's colours kept", true, true, std::nullopt, {.terminalColours = true}, false,
+       false, true},
+      {"the line mode", true, true, std::nullopt, {.lines = true}, false, false, false},
+      {"a transcript", true, false, std::nullopt, {}, false, false, false},
+      {"answers from a file", false, true, std::nullopt, {}, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RunMode mode = runMode({.inputIsTerminal = c.input,
+                                  .outputIsTerminal = c.output,
+                                  .term = "xterm-256color",
+                                  .noColor = c.noColor,
+                                  .options = c.options});
+    const ModeCodes codes = modeCodes(mode);
+    const std::string undo = undoCodes(mode, palette::PlayerColours{});
+    EXPECT_EQ(mode.asksColours, c.asked);
+    EXPECT_EQ(codes.start.find("\x1b]4;0;?") != std::string::npos, c.asked);
+    EXPECT_EQ(codes.start.find("\x1b]4;0;rgb:") != std::string::npos, c.set);
+    EXPECT_EQ(undo.find("\x1b]104\x1b\\\x1b]112\x1b\\") != std::string::npos, c.set);
+    EXPECT_EQ(codes.start.find("1036") != std::string::npos, c.alt);
+    EXPECT_EQ(undo.find("1036") != std::string::npos, c.alt);
+    if (mode.screen != RunMode::Screen::Escapes) {
+      EXPECT_EQ(codes.start, "");
+      EXPECT_EQ(undo, "");
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, RenderFamily,
-                         ::testing::Values("xterm", "linux", "vt220", "vt100"),
+                         ::testing::Values("xterm", "rxvt", "linux", "vt220", "vt100"),
                          [](const auto& info) { return info.param; });
 
 // TERM to family: the console and the VTs by name, everything else is
@@ -203,7 +349,8 @@ TEST(TerminalFamily, ByTerm) {
       {"vt102", "vt100"},         {"vt100-am", "vt100"},      {"vt220", "vt220"},
       {"vt320", "vt220"},         {"vt520", "vt220"},         {"xterm-256color", "xterm"},
       {"screen", "xterm"},        {"screen.linux", "xterm"},  {"tmux-256color", "xterm"},
-      {"rxvt-unicode", "xterm"},  {"st-256color", "xterm"},   {"", "xterm"},
+      {"rxvt-unicode", "rxvt"},   {"rxvt", "rxvt"},           {"rxvt-unicode-256color", "rxvt"},
+      {"st-256color", "xterm"},   {"kitty", "xterm"},         {"", "xterm"},
       {"vt52", "xterm"},          {"vt", "xterm"},
   };
   for (const auto& [term, family] : cases) EXPECT_EQ(terminalFamily(term).name, family) << term;

@@ -80,7 +80,8 @@ std::vector<std::string> screenDifferences(const Screen& model, const EmulatedTe
         fault(where(r, c) + ": foreground " + std::to_string(shown.foreground) + ", model colour " +
               std::to_string(fg) + " wants " + std::to_string(paletteIndexOf(fg)));
       }
-      const bool blink = (want.attr & 0x80) != 0;
+      // A family that cannot show blinking well gets steady text.
+      const bool blink = family.blink && (want.attr & 0x80) != 0;
       if (shown.blink != blink) {
         fault(where(r, c) + (blink ? ": not blinking" : ": blinking") + " against the model");
       }

@@ -119,6 +119,7 @@ TEST(RunModeTest, FamilyAndColoursFollowTermAndNoColor) {
       {"xterm-256color", "", "xterm", true},
       {"xterm-256color", "1", "xterm", false},
       {"linux", kUnset, "linux", true},
+      {"rxvt-unicode-256color", kUnset, "rxvt", true},
       {"linux", "yes", "linux", false},
       {"vt220", kUnset, "vt220", true},
       {"vt100", "0", "vt100", false},

@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: MIT
+#include "terminal/palette.h"
+
+#include <cctype>
+
+#include "terminal/escape_codes.h"
+
+namespace palette {
+
+const std::array<std::uint32_t, 16> kPcColours = {
+    0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA, 0x00AAAA, 0xAAAAAA,
+    0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF,
+};
+
+namespace {
+
+constexpr std::string_view kOsc = "\x1b]";
+constexpr std::string_view kSt = "\x1b\\";
+constexpr char kHex[] = "0123456789abcdef";
+
+void appendHexByte(std::string& out, std::uint32_t value) {
+  out += kHex[(value >> 4) & 0xF];
+  out += kHex[value & 0xF];
+}
+
+// rgb:rr/gg/bb, the colour form every terminal of the family reads.
+void appendRgb(std::string& out, std::uint32_t rgb) {
+  out += "rgb:";
+  appendHexByte(out, rgb >> 16);
+  out += '/';
+  appendHexByte(out, rgb >> 8);
+  out += '/';
+  appendHexByte(out, rgb);
+}
+
+void appendIndex(std::string& out, int index) { escape_codes::appendNumber(out, index); }
+
+// A colour as a terminal reports it: rgb: and three groups of 1 to 4 hex
+// digits. Nothing else is given back, so no byte of an answer can act on
+// the terminal at the end.
+bool isReportedColour(std::string_view colour) {
+  if (colour.substr(0, 4) != "rgb:") return false;
+  colour.remove_prefix(4);
+  for (int group = 0; group < 3; ++group) {
+    std::size_t digits = 0;
+    while (digits < colour.size() && std::isxdigit(static_cast<unsigned char>(colour[digits])))
+      ++digits;
+    if (digits < 1 || digits > 4) return false;
+    colour.remove_prefix(digits);
+    if (group < 2) {
+      if (colour.empty() || colour.front() != '/') return false;
+      colour.remove_prefix(1);
+    }
+  }
+  return colour.empty();
+}
+
+// A colour number 0 to 15 at the start of `text`, followed by ';'.
+std::optional<int> leadingIndex(std::string_view& text) {
+  std::size_t digits = 0;
+  int value = 0;
+  while (digits < text.size() && digits < 3 && text[digits] >= '0' && text[digits] <= '9') {
+    value = value * 10 + (text[digits] - '0');
+    ++digits;
+  }
+  if (digits == 0 || digits >= text.size() || text[digits] != ';' || value > 15)
+    return std::nullopt;
+  text.remove_prefix(digits + 1);
+  return value;
+}
+
+}  // namespace
+
+std::string questions(Codes codes) {
+  if (codes != Codes::Osc) return {};
+  std::string out;
+  for (int i = 0; i < 16; ++i) {
+    out += kOsc;
+    out += "4;";
+    appendIndex(out, i);
+    out += ";?";
+    out += kSt;
+  }
+  out += kOsc;
+  out += "12;?";
+  out += kSt;
+  out += "\x1b[c";
+  return out;
+}
+
+std::string pcColours(Codes codes) {
+  std::string out;
+  if (codes == Codes::LinuxConsole) {
+    for (int i = 0; i < 16; ++i) {
+      out += "\x1b]P";
+      out += kHex[i];
+      const std::uint32_t rgb = kPcColours[static_cast<std::size_t>(i)];
+      appendHexByte(out, rgb >> 16);
+      appendHexByte(out, rgb >> 8);
+      appendHexByte(out, rgb);
+    }
+  } else if (codes == Codes::Osc) {
+    for (int i = 0; i < 16; ++i) {
+      out += kOsc;
+      out += "4;";
+      appendIndex(out, i);
+      out += ';';
+      appendRgb(out, kPcColours[static_cast<std::size_t>(i)]);
+      out += kSt;
+    }
+    out += kOsc;
+    out += "12;";
+    appendRgb(out, kCursorColour);
+    out += kSt;
+  }
+  return out;
+}
+
+bool PlayerColours::take(std::string_view answer) {
+  if (answer.substr(0, 2) == "4;") {
+    answer.remove_prefix(2);
+    const std::optional<int> index = leadingIndex(answer);
+    if (!index || !isReportedColour(answer)) return false;
+    colours_[static_cast<std::size_t>(*index)] = std::string(answer);
+    return true;
+  }
+  if (answer.substr(0, 3) == "12;") {
+    answer.remove_prefix(3);
+    if (!isReportedColour(answer)) return false;
+    cursor_ = std::string(answer);
+    return true;
+  }
+  return false;
+}
+
+std::string PlayerColours::restoreCodes(Codes codes) const {
+  if (codes == Codes::LinuxConsole) return "\x1b]R";
+  if (codes != Codes::Osc) return {};
+  std::string out;
+  bool any = false;
+  for (const auto& c : colours_) any = any || c.has_value();
+  if (!any) {
+    out += kOsc;
+    out += "104";
+    out += kSt;
+  } else {
+    for (int i = 0; i < 16; ++i) {
+      const auto& colour = colours_[static_cast<std::size_t>(i)];
+      out += kOsc;
+      out += colour ? "4;" : "104;";
+      appendIndex(out, i);
+      if (colour) {
+        out += ';';
+        out += *colour;
+      }
+      out += kSt;
+    }
+  }
+  out += kOsc;
+  if (cursor_) {
+    out += "12;";
+    out += *cursor_;
+  } else {
+    out += "112";
+  }
+  out += kSt;
+  return out;
+}
+
+}  // namespace palette
