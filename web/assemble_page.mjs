@@ -1,9 +1,9 @@
 // Puts the page together as one file: every "@INLINE name@" of
-// page/page.html becomes the text of that file (the page's own, xterm.js and
+// page/page.html becomes the text of that file (a file of page/, xterm.js and
 // its style sheet, or the program built by Emscripten with its WebAssembly
 // inside), so that the page opens from disk with no other file and no
 // network. Usage: node assemble_page.mjs PROGRAM.js OUT.html
-import { readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -14,9 +14,8 @@ if (!programPath || !outPath) {
   process.exit(2);
 }
 
+// Any other name is a file of page/.
 const sources = {
-  'page.css': join(here, 'page', 'page.css'),
-  'page.js': join(here, 'page', 'page.js'),
   'xterm.js': join(here, 'node_modules', '@xterm', 'xterm', 'lib', 'xterm.js'),
   'xterm.css': join(here, 'node_modules', '@xterm', 'xterm', 'css', 'xterm.css'),
   'quelmar.js': programPath,
@@ -33,11 +32,12 @@ function inlineText(name, text) {
 const template = readFileSync(join(here, 'page', 'page.html'), 'utf8');
 const unknown = [];
 const page = template.replace(/@INLINE ([\w.]+)@/g, (whole, name) => {
-  if (!(name in sources)) {
+  const path = sources[name] ?? join(here, 'page', name);
+  if (!existsSync(path)) {
     unknown.push(name);
     return whole;
   }
-  return inlineText(name, readFileSync(sources[name], 'utf8'));
+  return inlineText(name, readFileSync(path, 'utf8'));
 });
 if (unknown.length > 0) {
   console.error(`assemble_page: nothing to inline for ${unknown.join(', ')}`);

@@ -58,6 +58,7 @@
   const encoder = new TextEncoder();
   const notice = document.getElementById('notice');
   const newRunButton = document.getElementById('new-run');
+  const parts = window.QuelmarParts;
 
   // --- keys typed, waiting for the program -------------------------------
 
@@ -72,6 +73,8 @@
     }
   }
 
+  // Everything typed comes here: keys, the on-screen keyboard's text, the
+  // key bar's keys and the buttons (term.input).
   term.onData((data) => {
     typed.push(encoder.encode(data));
     wake();
@@ -91,55 +94,39 @@
     return false;
   });
 
-  // --- the bell ------------------------------------------------------------
+  // --- the page's parts ----------------------------------------------------
 
-  // Sound may start only after the user has pressed a key or clicked, so the
-  // audio context is made then; until it runs, the bell flashes the frame.
-  let audio = null;
-  function allowSound() {
-    if (!audio && typeof AudioContext === 'function') audio = new AudioContext();
-    if (audio && audio.state === 'suspended') audio.resume();
-  }
-  window.addEventListener('keydown', allowSound, true);
-  window.addEventListener('pointerdown', allowSound, true);
+  const page = { term, bells: 0, lastBell: '', runs: 0 };
+  const bell = parts.makeBell(consoleElement, page);
+  term.onBell(bell.ring);
+  page.audioState = bell.audioState;
 
-  function bell() {
-    page.bells += 1;
-    if (audio && audio.state === 'running') {
-      page.lastBell = 'sound';
-      const start = audio.currentTime;
-      const tone = audio.createOscillator();
-      const volume = audio.createGain();
-      tone.type = 'square';
-      tone.frequency.value = 800;
-      volume.gain.setValueAtTime(0.06, start);
-      volume.gain.setValueAtTime(0, start + 0.2);
-      tone.connect(volume).connect(audio.destination);
-      tone.start(start);
-      tone.stop(start + 0.21);
-      return;
-    }
-    page.lastBell = 'flash';
-    consoleElement.classList.add('bell');
-    setTimeout(() => consoleElement.classList.remove('bell'), 150);
-  }
-  term.onBell(bell);
+  const sheet = parts.watchSheet(term);
 
-  // --- the screen as text: copy and save -----------------------------------
+  let keyBar = null;
+  const fit = parts.fitConsole(term, consoleElement, {
+    largest: 16,
+    smallest: 4,
+    reservedBelow: () => (keyBar ? keyBar.height() : 0),
+  });
+  keyBar = parts.makeKeyBar(term, document.getElementById('key-bar'),
+                            document.getElementById('show-keys'), () => fit.later());
 
-  function screenText() {
-    const buffer = term.buffer.active;
-    const rows = [];
-    for (let row = 0; row < term.rows; ++row) {
-      const line = buffer.getLine(buffer.viewportY + row);
-      // Blanks at the end of a row show nothing: the text leaves them out.
-      rows.push(line ? line.translateToString(true).replace(/ +$/, '') : '');
-    }
-    return rows.join('\n') + '\n';
-  }
+  parts.handleTouches(term, consoleElement, async (text) => {
+    const done = await copyText(text);
+    say(done ? 'Sélection copiée dans le presse-papiers.' : 'La copie a été refusée.');
+  });
 
+  // --- notices and the buttons under the console ---------------------------
+
+  // One notice at a time, on its own line: a new one takes the place of the
+  // last, and each goes after a while.
+  const kNoticeMs = 8000;
+  let noticeTimer = 0;
   function say(text) {
+    clearTimeout(noticeTimer);
     notice.textContent = text;
+    if (text) noticeTimer = setTimeout(() => { notice.textContent = ''; }, kNoticeMs);
   }
 
   // The clipboard API first; the older copy command where it is refused.
@@ -161,13 +148,13 @@
   }
 
   document.getElementById('copy-sheet').addEventListener('click', async () => {
-    const done = await copyText(screenText());
+    const done = await copyText(sheet.sheetText());
     say(done ? 'Feuille copiée dans le presse-papiers.' : 'La copie a été refusée.');
     term.focus();
   });
 
   document.getElementById('save-sheet').addEventListener('click', () => {
-    const file = new Blob([screenText()], { type: 'text/plain;charset=utf-8' });
+    const file = new Blob([sheet.sheetText()], { type: 'text/plain;charset=utf-8' });
     const link = document.createElement('a');
     link.href = URL.createObjectURL(file);
     link.download = 'quelmar.txt';
@@ -182,8 +169,7 @@
   // Browsers keep Ctrl+T for a new tab and never hand it to the page: the
   // button types it instead.
   document.getElementById('legend').addEventListener('click', () => {
-    typed.push(Uint8Array.of(20));
-    wake();
+    term.input('\x14', true);
     term.focus();
   });
 
@@ -207,6 +193,9 @@
     },
     // Resolves when keys are waiting, or after timeoutMs (never when < 0).
     waitInput(timeoutMs) {
+      // Once what the program wrote before it waits is in xterm.js'
+      // buffer, the screen may show the sheet just drawn.
+      term.write('', sheet.look);
       if (typed.length > 0) return Promise.resolve();
       return new Promise((resolve) => {
         wakeReader = resolve;
@@ -250,7 +239,8 @@
   };
 
   // A handle for the browser tests and the benchmark.
-  const page = { term, screenText, bells: 0, lastBell: '', runs: 0 };
+  page.screenText = sheet.screenText;
+  page.sheetText = sheet.sheetText;
   window.quelmar = page;
 
   window.Module = {

@@ -50,18 +50,22 @@ afterEach(async () => {
 
 const clipboardText = () => session.tab.evaluate(() => navigator.clipboard.readText());
 
-// Every row a golden screen gives whole, as the text the buttons hand out.
-function assertRowsMatchGolden(text, golden) {
+// Every row a golden screen gives whole, as the text the buttons hand out;
+// the rows named in `blank` hand out nothing.
+function assertRowsMatchGolden(text, golden, blank = []) {
   const rows = text.split('\n');
   assert.equal(rows.length, 26, '25 rows, each ended by a line feed');
   assert.equal(rows[25], '');
   for (let row = 1; row <= 25; ++row) {
-    const expected = goldenRowText(golden, row);
-    if (expected !== null && !golden.rows[row - 1].prefixOnly) {
+    const expected = blank.includes(row) ? '' : goldenRowText(golden, row);
+    if (expected !== null && (blank.includes(row) || !golden.rows[row - 1].prefixOnly)) {
       assert.equal(rows[row - 1], expected, `row ${row}`);
     }
   }
 }
+
+// The final menu under a sheet, which the sheet's text leaves out.
+const kMenuRows = [21, 22];
 
 describe('the golden screens of the tmux tests, in the page', () => {
   const human = toFinalMenu(kTens, '2', '1');
@@ -181,6 +185,24 @@ describe('the page', () => {
       document.querySelector('.xterm-rows .xterm-cursor-underline') !== null, { timeout: 5000 });
   });
 
+  test('a pasted flood of digits rings a few bells, not one a digit', async () => {
+    const s = await openPage();
+    await s.waitForQuestion('Dextérité ');
+    // Sound is allowed from the first key on.
+    await s.type('1');
+    await s.tab.waitForFunction(() => window.quelmar.audioState?.() === 'running',
+                                { timeout: 5000 });
+    const started = Date.now();
+    await s.tab.evaluate(() => window.quelmar.term.paste('7'.repeat(100000)));
+    // Keys are read in turn: once Home has moved the cursor, the flood is read.
+    await s.press('Home');
+    await s.waitForCursor(5, 11);
+    const seconds = (Date.now() - started) / 1000;
+    const bells = await s.tab.evaluate(() => window.quelmar.bells);
+    assert.ok(bells >= 1, 'the full line beeps');
+    assert.ok(bells <= 1 + seconds * 10, `${bells} bells in ${seconds} s`);
+  });
+
   test('a key that beeps rings the bell; a key that does nothing does not', async () => {
     const s = await openPage();
     await s.waitForQuestion('Dextérité ');
@@ -271,7 +293,7 @@ describe('the buttons under the console', () => {
     await s.waitForQuestion(kRaceQuestion);
   });
 
-  test('Copier la feuille puts the 25 rows on the clipboard as text', async () => {
+  test('Copier la feuille puts the sheet\'s 25 rows on the clipboard as text', async () => {
     const s = await openPage();
     await s.play(toFinalMenu(kTens, '6', '1'));
     const golden = loadFixture('sheet_sylphelin_final_menu.screen');
@@ -279,7 +301,7 @@ describe('the buttons under the console', () => {
     await s.tab.click('#copy-sheet');
     await s.tab.waitForFunction(() => document.getElementById('notice').textContent !== '',
                                 { timeout: 5000 });
-    assertRowsMatchGolden(await clipboardText(), golden);
+    assertRowsMatchGolden(await clipboardText(), golden, kMenuRows);
     // The focus is back on the console: the answer goes to the final menu.
     await s.type('1');
     await s.waitForCursor(22, 4);
@@ -297,7 +319,7 @@ describe('the buttons under the console', () => {
     await s.waitForCursor(5, 13);
   });
 
-  test('Enregistrer downloads the 25 rows as quelmar.txt', async () => {
+  test('Enregistrer downloads the sheet\'s 25 rows as quelmar.txt', async () => {
     const s = await openPage();
     const downloads = mkdtempSync(join(tmpdir(), 'quelmar-downloads-'));
     try {
@@ -313,7 +335,63 @@ describe('the buttons under the console', () => {
         assert.ok(Date.now() < end, 'no quelmar.txt downloaded');
         await new Promise((r) => setTimeout(r, 50));
       }
-      assertRowsMatchGolden(readFileSync(file, 'utf8'), golden);
+      assertRowsMatchGolden(readFileSync(file, 'utf8'), golden, kMenuRows);
+    } finally {
+      rmSync(downloads, { recursive: true, force: true });
+    }
+  });
+
+  test('the sheet after 1 quit: the farewell scrolled it, the copy starts at its first row',
+       async () => {
+    const s = await openPage();
+    await s.play([...toFinalMenu(kTens, '2', '1'), [kFinalQuestion, '1']]);
+    await s.waitForGolden(loadFixture('sheet_human_farewell.screen'));
+    await s.waitForRun('ended');
+    await s.tab.click('#copy-sheet');
+    await s.tab.waitForFunction(() => document.getElementById('notice').textContent !== '',
+                                { timeout: 5000 });
+    assertRowsMatchGolden(await clipboardText(), loadFixture('sheet_human_final_menu.screen'),
+                          kMenuRows);
+  });
+
+  test('before any sheet, the copy is the screen; after a new pass, the last sheet', async () => {
+    const s = await openPage();
+    await s.waitForQuestion('Dextérité ');
+    await s.tab.click('#copy-sheet');
+    await s.tab.waitForFunction(() => document.getElementById('notice').textContent !== '',
+                                { timeout: 5000 });
+    assertRowsMatchGolden(await clipboardText(), loadFixture('title_first_prompt.screen'));
+    // A second pass to a second sheet: the copy is that one.
+    await s.play([...toFinalMenu(kTens, '2', '1'), [kFinalQuestion, '2'],
+                  ...toFinalMenu(kTens, '6', '1')]);
+    const second = loadFixture('sheet_sylphelin_final_menu.screen');
+    await s.waitForGolden(second);
+    await s.typeLine('1');
+    await s.waitForRun('ended');
+    await s.tab.click('#copy-sheet');
+    await s.tab.waitForFunction(async () => (await navigator.clipboard.readText())
+      .startsWith('Dextérité :  11'), { timeout: 5000 });
+    assertRowsMatchGolden(await clipboardText(), second, kMenuRows);
+  });
+
+  test('a notice takes the place of the last and moves nothing', async () => {
+    const s = await openPage();
+    await s.waitForQuestion('Dextérité ');
+    const boxes = () => s.tab.evaluate(() => ['console', 'controls', 'notice', 'help']
+      .map((id) => JSON.stringify(document.getElementById(id).getBoundingClientRect())));
+    const before = await boxes();
+    await s.tab.click('#copy-sheet');
+    await s.tab.waitForFunction(() => document.getElementById('notice').textContent !== '',
+                                { timeout: 5000 });
+    assert.deepEqual(await boxes(), before);
+    const downloads = mkdtempSync(join(tmpdir(), 'quelmar-downloads-'));
+    try {
+      const cdp = await s.tab.createCDPSession();
+      await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+      await s.tab.click('#save-sheet');
+      await s.tab.waitForFunction(() => document.getElementById('notice').textContent ===
+                                  'Feuille enregistrée dans quelmar.txt.', { timeout: 5000 });
+      assert.deepEqual(await boxes(), before);
     } finally {
       rmSync(downloads, { recursive: true, force: true });
     }

@@ -75,8 +75,11 @@ function readScreen() {
 }
 
 export class PageSession {
-  static async open(browser) {
+  // viewport: puppeteer's, for a phone or a small window; the default is a
+  // desktop's 1024 x 720.
+  static async open(browser, viewport = null) {
     const tab = await browser.newPage();
+    if (viewport) await tab.setViewport(viewport);
     const session = new PageSession(tab);
     await tab.goto(pageUrl, { waitUntil: 'load' });
     await tab.waitForFunction(() => window.quelmar !== undefined, { timeout: kDeadlineMs });
@@ -182,6 +185,23 @@ export class PageSession {
       await this.waitForQuestion(prompt);
       await this.typeLine(line);
     }
+  }
+
+  // A finger's tap at the middle of the element the selector names, once
+  // in view (a key at the end of the key bar is scrolled to).
+  async tap(selector) {
+    const element = await this.tab.$(selector);
+    await element.evaluate((e) => e.scrollIntoView({ block: 'nearest', inline: 'nearest' }));
+    const box = await element.boundingBox();
+    await this.tab.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+  }
+
+  // The rectangle of the console's 80 x 25 cells, in CSS pixels of the window.
+  async cellsBox() {
+    return this.tab.evaluate(() => {
+      const r = document.querySelector('.xterm-screen').getBoundingClientRect();
+      return { x: r.x, y: r.y, width: r.width, height: r.height };
+    });
   }
 
   // The class names xterm.js draws the cursor with: its shape.

@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: MIT
+'use strict';
+// The key bar: the PC keys a phone's keyboard lacks, each sending the bytes
+// xterm.js sends for the real key, so that the program's key decoder reads
+// them as it reads a terminal. Shown on touch screens, and anywhere with
+// the "Barre de touches" button. A tap on a key leaves the focus (and so
+// the on-screen keyboard) in the console and does not scroll the page.
+//
+// Also the kind of on-screen keyboard the console asks for: digits first
+// (the answers are numbers), an Enter key labelled for sending, and a key
+// of the bar to switch to the letters (the number reader takes &H, E, D and
+// suffixes) and back.
+window.QuelmarParts = window.QuelmarParts || {};
+
+QuelmarParts.makeKeyBar = (term, bar, showButton, onShownChange) => {
+  // The cursor keys, Home and End are ESC O ... in xterm's application
+  // cursor mode and ESC [ ... otherwise; with Ctrl they carry ;5 either way.
+  const cursorKey = (final) => (term.modes.applicationCursorKeysMode ? '\x1bO' : '\x1b[') + final;
+  const keys = [
+    ['Échap', () => '\x1b'],
+    ['Tab', () => '\t'],
+    ['Inser', () => '\x1b[2~'],
+    ['Suppr', () => '\x1b[3~'],
+    ['Début', () => cursorKey('H')],
+    ['Fin', () => cursorKey('F')],
+    ['←', () => cursorKey('D')],
+    ['→', () => cursorKey('C')],
+    ['Ctrl+←', () => '\x1b[1;5D'],
+    ['Ctrl+→', () => '\x1b[1;5C'],
+    ['Entrée', () => '\r'],
+    // The break key: Ctrl+C.
+    ['Rupture', () => '\x03'],
+    // Ctrl+T, which browsers keep for a new tab.
+    ['Légende', () => '\x14'],
+  ];
+
+  const textarea = term.textarea;
+  textarea.setAttribute('enterkeyhint', 'send');
+  const letters = document.createElement('button');
+  function showLetters(on) {
+    textarea.setAttribute('inputmode', on ? 'text' : 'numeric');
+    letters.textContent = on ? '123' : 'ABC';
+  }
+  showLetters(false);
+
+  function backToConsole() {
+    if (document.activeElement !== textarea) term.focus();
+  }
+
+  for (const [label, bytes] of keys) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = label;
+    button.addEventListener('click', () => {
+      term.input(bytes(), true);
+      backToConsole();
+    });
+    bar.appendChild(button);
+  }
+  letters.type = 'button';
+  letters.addEventListener('click', () => {
+    showLetters(textarea.getAttribute('inputmode') !== 'text');
+    // The keyboard takes the new kind when the field is focused again.
+    if (document.activeElement === textarea) textarea.blur();
+    term.focus();
+  });
+  bar.appendChild(letters);
+
+  // A press on a key must not take the focus from the console.
+  bar.addEventListener('pointerdown', (event) => event.preventDefault());
+  bar.addEventListener('mousedown', (event) => event.preventDefault());
+
+  const touchScreen = window.matchMedia('(pointer: coarse)');
+  let chosen = null;   // the player's choice with the button, once made
+  function update() {
+    const shown = chosen ?? touchScreen.matches;
+    bar.hidden = !shown;
+    document.body.classList.toggle('keys-shown', shown);
+    showButton.setAttribute('aria-pressed', String(shown));
+    onShownChange();
+  }
+  touchScreen.addEventListener('change', update);
+  showButton.addEventListener('click', () => {
+    chosen = bar.hidden;
+    update();
+    term.focus();
+  });
+  update();
+
+  // Where the on-screen keyboard covers the page rather than shrinking it,
+  // the bar rides on top of it.
+  const viewport = window.visualViewport;
+  function follow() {
+    const covered = window.innerHeight - (viewport.offsetTop + viewport.height);
+    bar.style.transform = covered > 1 && viewport.scale <= 1.01 ? `translateY(${-covered}px)` : '';
+  }
+  if (viewport) {
+    viewport.addEventListener('resize', follow);
+    viewport.addEventListener('scroll', follow);
+  }
+
+  return { height: () => (bar.hidden ? 0 : bar.offsetHeight) };
+};

@@ -1,0 +1,318 @@
+// SPDX-License-Identifier: MIT
+// The page on phones and tablets, in Chromium's mobile emulation (a
+// viewport that grows to wide content, touch events, a coarse pointer):
+// the console fits the window, a tap gives it the focus, the key bar types
+// the PC keys a phone lacks, a drag scrolls the page and a long press
+// selects. Every page must stay quiet, as in page.test.mjs.
+//
+// Run: node --test web/tests/   (after bash web/build.sh)
+import { after, afterEach, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { launchChromium } from './browser.mjs';
+import { loadFixture } from './golden.mjs';
+import {
+  PageSession, buildDir, kAttributePrompts, kTens, pageBuilt, pageUrl, toFinalMenu,
+} from './page_session.mjs';
+
+assert.ok(pageBuilt(), `no page at ${buildDir}: build it first with bash web/build.sh`);
+mkdirSync(join(buildDir, 'screens'), { recursive: true });
+
+const phone = (width, height) => ({ width, height, deviceScaleFactor: 3, isMobile: true,
+                                    hasTouch: true });
+const kPortrait = phone(390, 844);
+const kLandscape = phone(844, 390);
+
+let chromium;
+let session;
+
+before(async () => {
+  chromium = await launchChromium();
+  await chromium.browser.defaultBrowserContext()
+    .overridePermissions(new URL(pageUrl).origin === 'null' ? 'file://' : new URL(pageUrl).origin,
+                         ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+});
+
+after(async () => {
+  await chromium?.close();
+});
+
+async function openPage(viewport) {
+  session = await PageSession.open(chromium.browser, viewport);
+  return session;
+}
+
+afterEach(async () => {
+  if (!session) return;
+  const misdeeds = session.misdeeds();
+  await session.close();
+  session = null;
+  assert.deepEqual(misdeeds, [], 'the page logged an error or asked the network');
+});
+
+const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// How the page lies in the window: the visual viewport, the layout's width,
+// the cells, the key bar and the hint.
+function layout() {
+  const cells = document.querySelector('.xterm-screen').getBoundingClientRect();
+  const bar = document.getElementById('key-bar');
+  const hint = document.getElementById('turn-hint');
+  const box = (r) => ({ top: r.top, left: r.left, right: r.right, bottom: r.bottom });
+  return {
+    viewport: { width: visualViewport.width, height: visualViewport.height,
+                scale: visualViewport.scale },
+    pageWidth: document.documentElement.scrollWidth,
+    cells: box(cells),
+    cellHeight: cells.height / 25,
+    bar: bar.hidden ? null : box(bar.getBoundingClientRect()),
+    hint: getComputedStyle(hint).display !== 'none' ? box(hint.getBoundingClientRect()) : null,
+    hintText: hint.textContent,
+  };
+}
+
+// The cells lie inside what the window shows, above the key bar, and the
+// page is no wider than the window.
+function assertFits(place, width, height) {
+  assert.equal(place.viewport.scale, 1, 'the page is not zoomed out to fit');
+  assert.equal(place.viewport.width, width);
+  assert.ok(place.pageWidth <= width, `the page is ${place.pageWidth} px wide in ${width}`);
+  assert.ok(place.cells.left >= 0 && place.cells.right <= width,
+            `cells from ${place.cells.left} to ${place.cells.right} px across ${width}`);
+  const floor = place.bar ? place.bar.top : height;
+  assert.ok(place.cells.top >= 0 && place.cells.bottom <= floor,
+            `cells from ${place.cells.top} to ${place.cells.bottom} px down, ${floor} free`);
+}
+
+describe('the console fits the window', () => {
+  const cases = [
+    { name: 'phone_portrait', viewport: kPortrait, bar: true, hint: true },
+    { name: 'phone_landscape', viewport: kLandscape, bar: true, hint: false, minCell: 12 },
+    { name: 'phone_narrow', viewport: phone(320, 568), bar: true, hint: true },
+    { name: 'tablet_portrait', viewport: phone(768, 1024), bar: true, hint: false },
+    { name: 'desktop_small', viewport: { width: 600, height: 400 }, bar: false, hint: false },
+  ];
+  for (const c of cases) {
+    test(`${c.name}: ${c.viewport.width} x ${c.viewport.height}`, async () => {
+      const s = await openPage(c.viewport);
+      await s.waitForQuestion(kAttributePrompts[0]);
+      await s.tab.evaluate(() => new Promise(requestAnimationFrame));
+      const place = await s.tab.evaluate(layout);
+      assertFits(place, c.viewport.width, c.viewport.height);
+      assert.equal(place.bar !== null, c.bar, 'the key bar on touch screens only');
+      assert.equal(place.hint !== null, c.hint, 'the hint to turn the phone, upright only');
+      if (c.hint) {
+        assert.match(place.hintText, /paysage/);
+        assert.ok(place.hint.bottom - place.hint.top < 20, 'the hint is one line');
+        assert.ok(place.hint.right <= c.viewport.width);
+      }
+      if (c.minCell) {
+        assert.ok(place.cellHeight >= c.minCell, `cells ${place.cellHeight} px high`);
+      }
+      if (c.viewport.isMobile) await s.screenshot(c.name);
+    });
+  }
+
+  test('turning the phone and the keyboard taking room choose the size again', async () => {
+    const s = await openPage(kPortrait);
+    await s.waitForQuestion(kAttributePrompts[0]);
+    const upright = await s.tab.evaluate(layout);
+    // Turned sideways, then with the on-screen keyboard over half of it
+    // (the page shrinks with it), then without.
+    for (const [viewport, taller] of [[kLandscape, true], [phone(844, 200), false],
+                                      [kLandscape, true]]) {
+      const before = await s.tab.evaluate(() => window.quelmar.term.options.fontSize);
+      await s.tab.setViewport(viewport);
+      await s.tab.waitForFunction((size) => window.quelmar.term.options.fontSize !== size,
+                                  { timeout: 5000 }, before);
+      await s.tab.evaluate(() => new Promise(requestAnimationFrame));
+      const place = await s.tab.evaluate(layout);
+      assertFits(place, viewport.width, viewport.height);
+      assert.equal(place.cellHeight > upright.cellHeight, taller,
+                   `cells ${place.cellHeight} px high at ${viewport.width} x ${viewport.height}`);
+    }
+    // The screen is drawn again at the new size, the question still waiting.
+    await s.waitForQuestion(kAttributePrompts[0]);
+  });
+});
+
+describe('touches on the console', () => {
+  test('a tap gives the console the focus, and types nothing', async () => {
+    const s = await openPage(kPortrait);
+    await s.waitForQuestion(kAttributePrompts[0]);
+    await s.tab.evaluate(() => document.activeElement.blur());
+    await s.tap('.xterm-screen');
+    await s.tab.waitForFunction(() => document.activeElement.classList
+      .contains('xterm-helper-textarea'), { timeout: 5000 });
+    await s.type('7');
+    await s.waitForCursor(5, 12);
+    assert.equal(await s.tab.evaluate(() => window.quelmar.bells), 0);
+  });
+
+  test('the on-screen keyboard: digits first, Enter labelled to send, letters a key away',
+       async () => {
+    const s = await openPage(kPortrait);
+    await s.waitForQuestion(kAttributePrompts[0]);
+    const kind = () => s.tab.evaluate(() => {
+      const area = document.querySelector('.xterm-helper-textarea');
+      return [area.getAttribute('inputmode'), area.getAttribute('enterkeyhint'),
+              document.activeElement === area];
+    });
+    assert.deepEqual(await kind(), ['numeric', 'send', true]);
+    await s.tap('#key-bar button:last-child');
+    assert.deepEqual(await kind(), ['text', 'send', true]);
+    assert.equal(await s.tab.$eval('#key-bar button:last-child', (b) => b.textContent), '123');
+    await s.tap('#key-bar button:last-child');
+    assert.deepEqual(await kind(), ['numeric', 'send', true]);
+  });
+
+  test('a drag scrolls the page the console lies on, and sends no key', async () => {
+    const s = await openPage(kLandscape);
+    await s.waitForQuestion(kAttributePrompts[0]);
+    const tall = await s.tab.evaluate(() => document.documentElement.scrollHeight - innerHeight);
+    assert.ok(tall > 50, 'the page is taller than the window');
+    const box = await s.cellsBox();
+    const x = box.x + box.width / 2;
+    await s.tab.touchscreen.touchStart(x, box.y + box.height - 20);
+    for (let step = 1; step <= 10; ++step) {
+      await s.tab.touchscreen.touchMove(x, box.y + box.height - 20 - step * 20);
+    }
+    await s.tab.touchscreen.touchEnd();
+    await s.tab.waitForFunction(() => scrollY > 20, { timeout: 5000 });
+    await pause(200);
+    assert.equal(await s.tab.evaluate(() => window.quelmar.bells), 0, 'no cursor key beeped');
+  });
+
+  test('a long press selects from its cell, the finger extends it, the text is copied',
+       async () => {
+    const s = await openPage(kLandscape);
+    await s.waitForQuestion(kAttributePrompts[0]);
+    const box = await s.cellsBox();
+    const cell = (column, row) => [box.x + (column - 0.5) * box.width / 80,
+                                   box.y + (row - 0.5) * box.height / 25];
+    // Row 5 reads "Dextérité ": from its first cell to its ninth.
+    await s.tab.touchscreen.touchStart(...cell(1, 5));
+    await pause(800);
+    await s.tab.touchscreen.touchMove(...cell(5, 5));
+    await s.tab.touchscreen.touchMove(...cell(9, 5));
+    await s.tab.touchscreen.touchEnd();
+    assert.equal(await s.tab.evaluate(() => window.quelmar.term.getSelection()), 'Dextérité');
+    await s.tab.waitForFunction(async () => await navigator.clipboard.readText() === 'Dextérité',
+                                { timeout: 5000 });
+    assert.equal(await s.tab.evaluate(() => scrollY), 0, 'the page did not move');
+    // The question still waits for its line.
+    await s.type('9');
+    await s.waitForCursor(5, 12);
+  });
+});
+
+describe('the key bar', () => {
+  const kLabels = ['Échap', 'Tab', 'Inser', 'Suppr', 'Début', 'Fin', '←', '→', 'Ctrl+←',
+                   'Ctrl+→', 'Entrée', 'Rupture', 'Légende', 'ABC'];
+
+  test('each key is a button named by its label', async () => {
+    const s = await openPage(kPortrait);
+    await s.waitForQuestion(kAttributePrompts[0]);
+    const bar = await s.tab.$('#key-bar');
+    const tree = await s.tab.accessibility.snapshot({ root: bar, interestingOnly: false });
+    const buttons = [];
+    const walk = (node) => {
+      if (node.role === 'button') buttons.push(node.name);
+      for (const child of node.children ?? []) walk(child);
+    };
+    walk(tree);
+    assert.deepEqual(buttons, kLabels);
+  });
+
+  test('each key sends the bytes xterm.js sends for the real key', async () => {
+    const s = await openPage(kPortrait);
+    await s.waitForQuestion(kAttributePrompts[0]);
+    // Every byte sequence typed, whatever sent it.
+    await s.tab.evaluate(() => {
+      window.sent = [];
+      window.quelmar.term.onData((data) => window.sent.push(data));
+    });
+    const cases = [
+      ['Échap', 'Escape'], ['Tab', 'Tab'], ['Inser', 'Insert'], ['Suppr', 'Delete'],
+      ['Début', 'Home'], ['Fin', 'End'], ['←', 'ArrowLeft'], ['→', 'ArrowRight'],
+      ['Ctrl+←', 'ArrowLeft', 'Control'], ['Ctrl+→', 'ArrowRight', 'Control'],
+      ['Entrée', 'Enter'], ['Rupture', 'c', 'Control'],
+    ];
+    const sent = async (act) => {
+      await s.tab.evaluate(() => { window.sent = []; });
+      await act();
+      await s.tab.waitForFunction(() => window.sent.length > 0, { timeout: 5000 });
+      return s.tab.evaluate(() => window.sent.join(''));
+    };
+    for (const [label, key, modifier] of cases) {
+      const index = kLabels.indexOf(label) + 1;
+      const tapped = await sent(() => s.tap(`#key-bar button:nth-child(${index})`));
+      const typed = await sent(() => s.press(key, modifier));
+      assert.equal(JSON.stringify(tapped), JSON.stringify(typed), label);
+    }
+  });
+
+  test('taps edit the line: 12, Début, Suppr, Entrée answer 2; the focus stays, the page too',
+       async () => {
+    const s = await openPage(kLandscape);
+    await s.waitForQuestion(kAttributePrompts[0]);
+    const key = (label) => s.tap(`#key-bar button:nth-child(${kLabels.indexOf(label) + 1})`);
+    await s.type('12');
+    await key('Début');
+    await s.waitForCursor(5, 11);
+    await key('Suppr');
+    await key('Entrée');
+    await s.waitForQuestion(kAttributePrompts[1]);
+    const screen = await s.screen();
+    assert.equal(screen.cells[4].map((c) => c.glyph).join('').trimEnd(), 'Dextérité 2');
+    assert.equal(await s.tab.evaluate(() => document.activeElement.classList
+      .contains('xterm-helper-textarea')), true, 'the console kept the focus');
+    assert.equal(await s.tab.evaluate(() => scrollY), 0, 'the page did not scroll');
+  });
+
+  test('a whole pass to the sheet with digits typed and Entrée tapped', async () => {
+    const s = await openPage(kLandscape);
+    for (const [prompt, line] of toFinalMenu(kTens, '2', '1')) {
+      await s.waitForQuestion(prompt);
+      await s.type(line);
+      await s.tap(`#key-bar button:nth-child(${kLabels.indexOf('Entrée') + 1})`);
+    }
+    await s.waitForGolden(loadFixture('sheet_human_final_menu.screen'));
+    await s.screenshot('phone_landscape_sheet');
+  });
+
+  test('Légende and Rupture: the legend on row 25, then the break', async () => {
+    const s = await openPage(kPortrait);
+    await s.waitForQuestion(kAttributePrompts[0]);
+    await s.type('1');
+    await s.tap(`#key-bar button:nth-child(${kLabels.indexOf('Légende') + 1})`);
+    await s.waitForGolden(loadFixture('keys_legend.screen'));
+    await s.type('2');
+    await s.press('Home');
+    await s.tap(`#key-bar button:nth-child(${kLabels.indexOf('Rupture') + 1})`);
+    await s.waitFor((x) => x.cells[4].map((c) => c.glyph).join('').startsWith('Dextérité 12*Rupture*'),
+                    'the break after 12');
+  });
+
+  test('the button shows the bar on a desktop too, and the console makes room', async () => {
+    const s = await openPage({ width: 1024, height: 600 });
+    await s.waitForQuestion(kAttributePrompts[0]);
+    assert.equal(await s.tab.$eval('#key-bar', (b) => b.hidden), true);
+    assert.equal(await s.tab.$eval('#show-keys', (b) => b.getAttribute('aria-pressed')), 'false');
+    await s.tab.click('#show-keys');
+    assert.equal(await s.tab.$eval('#show-keys', (b) => b.getAttribute('aria-pressed')), 'true');
+    await s.tab.waitForFunction(() => {
+      const r = document.querySelector('.xterm-screen').getBoundingClientRect();
+      const bar = document.getElementById('key-bar');
+      return !bar.hidden && r.bottom <= bar.getBoundingClientRect().top;
+    }, { timeout: 5000 });
+    // The bar's Légende stands for the button under the console.
+    assert.equal(await s.tab.$eval('#legend', (b) => getComputedStyle(b).display), 'none');
+    await s.tab.click(`#key-bar button:nth-child(${kLabels.indexOf('Fin') + 1})`);
+    await s.type('4');
+    await s.waitForCursor(5, 12);
+    await s.tab.click('#show-keys');
+    assert.equal(await s.tab.$eval('#key-bar', (b) => b.hidden), true);
+  });
+});
