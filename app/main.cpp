@@ -65,6 +65,7 @@ struct ArgumentAnswer {
   int status;
 };
 
+constexpr std::string_view kLines = "--lignes";
 constexpr std::string_view kTerminalColours = "--couleurs-du-terminal";
 
 // The arguments: --help or --version alone answer at once; the options
@@ -75,9 +76,13 @@ std::optional<ArgumentAnswer> answerArguments(int argc, char** argv, StartOption
   const bool version = std::strcmp(argv[1], "--version") == 0;
   if (argc == 2 && help) {
     return ArgumentAnswer{
-        "Usage: quelmar [--couleurs-du-terminal]\n"
+        "Usage: quelmar [--lignes] [--couleurs-du-terminal]\n"
         "Crée un personnage pas à pas : attributs, race, niveaux et feuille de personnage.\n"
         "Le programme lit ses réponses au clavier ou sur l'entrée standard, une par ligne.\n"
+        "  --lignes                écrit la partie ligne par ligne sans dessiner l'écran,\n"
+        "                          pour un lecteur d'écran ou une plage braille (Orca,\n"
+        "                          NVDA, speakup, BRLTTY) ; chaque réponse se tape comme\n"
+        "                          une ligne du terminal\n"
         "  --couleurs-du-terminal  garde les couleurs du terminal au lieu de celles du PC\n"
         "  --help                  affiche cette aide\n"
         "  --version               affiche la version\n",
@@ -92,7 +97,9 @@ std::optional<ArgumentAnswer> answerArguments(int argc, char** argv, StartOption
     unexpected = argv[2];
   } else {
     for (int i = 1; i < argc && unexpected == nullptr; ++i) {
-      if (argv[i] == kTerminalColours && !options.terminalColours) {
+      if (argv[i] == kLines && !options.lines) {
+        options.lines = true;
+      } else if (argv[i] == kTerminalColours && !options.terminalColours) {
         options.terminalColours = true;
       } else {
         unexpected = argv[i];

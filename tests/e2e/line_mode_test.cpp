@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The line mode as a player meets it in a terminal: the terminal's own echo
-// stands for a typed line however long, the break key shows "*Rupture*"
-// right after the typed text, one key ends the run after it, and the
-// question shows again after a stop and a return.
+// The line mode as a player meets it in a terminal, on TERM dumb and asked
+// for by --lignes: the terminal's own echo stands for a typed line however
+// long, the break key shows "*Rupture*" right after the typed text, one key
+// ends the run after it, and the question shows again after a stop and a
+// return.
 #include <signal.h>
 
 #include <algorithm>
@@ -30,6 +31,7 @@ class LineModeE2E : public ::testing::TestWithParam<LineModeStart> {};
 
 const LineModeStart kStarts[] = {
     {"TermDumb", "TERM=dumb " + quelmar()},
+    {"Lignes", "TERM=xterm-256color " + quelmar() + " --lignes"},
 };
 
 // The rows of the pane from the one that starts with `first`, trailing

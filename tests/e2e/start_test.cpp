@@ -94,6 +94,10 @@ TEST(SolidE2EArguments, HelpAndVersionAnswerOnStandardOutputAndAnythingElseIsRef
       {{"--couleurs-du-terminal", "--help"}, 2, "--help"},
       {{"--couleurs-du-terminal", "--couleurs-du-terminal"}, 2, "--couleurs-du-terminal"},
       {{"--couleurs-du-terminal", "x"}, 2, "x"},
+      {{"--lignes", "--help"}, 2, "--help"},
+      {{"--lignes", "extra"}, 2, "extra"},
+      {{"--help", "--lignes"}, 2, "--lignes"},
+      {{"--lignes", "--lignes"}, 2, "--lignes"},
   };
   for (const Case& run : cases) {
     std::vector<std::string> argv = {quelmarBinary()};
@@ -112,6 +116,7 @@ TEST(SolidE2EArguments, HelpAndVersionAnswerOnStandardOutputAndAnythingElseIsRef
         EXPECT_EQ(direct.out, "Quelmar v1.4\n");
       } else {
         EXPECT_EQ(direct.out.rfind("Usage: quelmar", 0), 0u) << direct.out;
+        EXPECT_NE(direct.out.find("  --lignes "), std::string::npos) << direct.out;
       }
     } else {
       EXPECT_EQ(direct.out, "");

@@ -159,13 +159,28 @@ TEST(TerminalsE2E, TheCodesSentFollowTheTermFamily) {
   }
 }
 
-// TERM dumb on a terminal: plain lines as the run goes. The title and the
-// first question show before the first answer, the typed line is the
+// Plain lines as the run goes, on TERM dumb and, asked for by --lignes, on
+// a terminal that takes escape codes. The title and the first question
+// show before the first answer, each question before its answer (each
+// answer is typed once its question shows), the typed line is the
 // terminal's own echo, and a whole pass ends with the sheet's rows; no
-// escape code reaches the terminal. (TERM empty or unset give the same mode:
+// escape code, backspace or lone carriage return reaches the terminal.
+// (TERM empty or unset give the line mode as TERM dumb does:
 // tests/unit/run_mode_test.cpp.)
-TEST(TerminalsE2E, LineModeQuestionsShowAndAPassEndsWithTheSheet) {
-  TmuxSession quelmar = TmuxSession::shell(underEnv("TERM=dumb"));
+struct LineModeCase {
+  const char* name;
+  std::string settings;   // for env
+  std::string arguments;  // after the program's name
+};
+
+void PrintTo(const LineModeCase& c, std::ostream* os) { *os << c.name; }
+
+class TerminalsE2ELineMode : public ::testing::TestWithParam<LineModeCase> {};
+
+TEST_P(TerminalsE2ELineMode, QuestionsShowAndAPassEndsWithTheSheet) {
+  TmuxSession quelmar = TmuxSession::shell(
+      afterGo("env " + GetParam().settings + " " + shellQuote(quelmarBinary()) +
+              GetParam().arguments));
   keepRawOutput(quelmar);
 
   ASSERT_TRUE(waitForQuestion(quelmar, kFirstPrompt));
@@ -204,7 +219,16 @@ TEST(TerminalsE2E, LineModeQuestionsShowAndAPassEndsWithTheSheet) {
   const std::string out = rawOutput(quelmar, "Merci");
   ASSERT_NE(out.find("Merci"), std::string::npos) << "the pane's output was not seen";
   EXPECT_EQ(out.find('\x1b'), std::string::npos) << "an escape code was sent";
+  EXPECT_EQ(out.find('\b'), std::string::npos) << "a backspace was sent";
+  for (std::size_t at = out.find('\r'); at != std::string::npos; at = out.find('\r', at + 1))
+    EXPECT_EQ(out.substr(at, 2), "\r\n") << "a carriage return alone at byte " << at;
 }
+
+INSTANTIATE_TEST_SUITE_P(, TerminalsE2ELineMode,
+                         ::testing::Values(LineModeCase{"TermDumb", "TERM=dumb", ""},
+                                           LineModeCase{"Lignes", "TERM=xterm-256color",
+                                                        " --lignes"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace e2e
