@@ -70,6 +70,8 @@ QuelmarParts.fitConsole = (term, consoleElement, options) => {
   window.addEventListener('resize', later);
   window.addEventListener('orientationchange', later);
   if (viewport) viewport.addEventListener('resize', later);
+  // A font that comes late changes the cells' size.
+  document.fonts?.addEventListener('loadingdone', later);
   fit();
   return { fit, later };
 };

@@ -80,9 +80,15 @@
     wake();
   });
 
+  // Keys the page takes before xterm.js: each handler returns false for a
+  // key it has taken (xterm.js then leaves it alone). Other parts of the
+  // page add theirs with page.addKeyHandler.
+  const keyHandlers = [];
+  term.attachCustomKeyEventHandler((event) => keyHandlers.every((handle) => handle(event)));
+
   // Ctrl+C copies a selection; without one it goes to the program, where it
   // is the break key.
-  term.attachCustomKeyEventHandler((event) => {
+  keyHandlers.push((event) => {
     const ctrlC = event.ctrlKey && !event.altKey && !event.metaKey &&
                   (event.key === 'c' || event.key === 'C');
     if (!ctrlC || !term.hasSelection()) return true;
@@ -238,9 +244,12 @@
     },
   };
 
-  // A handle for the browser tests and the benchmark.
+  // A handle for the browser tests and the benchmark, and for the page's
+  // other parts: a notice, a key handler.
   page.screenText = sheet.screenText;
   page.sheetText = sheet.sheetText;
+  page.say = say;
+  page.addKeyHandler = (handle) => keyHandlers.push(handle);
   window.quelmar = page;
 
   window.Module = {

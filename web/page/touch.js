@@ -12,7 +12,7 @@
 window.QuelmarParts = window.QuelmarParts || {};
 
 QuelmarParts.handleTouches = (term, consoleElement, onSelected) => {
-  const kTapMs = 500;         // longer is a long press
+  const kTapMs = 400;         // longer is a long press, as on Android
   const kSlopPx = 10;         // a finger that moves more drags
   let press = null;           // the one finger on the console, if any
 
@@ -99,8 +99,12 @@ QuelmarParts.handleTouches = (term, consoleElement, onSelected) => {
     press = null;
   });
 
-  // The menu a long press opens would hide the selection being made.
+  // The browser's own long press (its menu) may come first: it starts the
+  // selection too, and its menu would hide it.
   consoleElement.addEventListener('contextmenu', (event) => {
-    if (press?.selecting) event.preventDefault();
+    if (!press || press.moved) return;
+    event.preventDefault();
+    clearTimeout(press.timer);
+    if (!press.selecting) startSelection();
   });
 };

@@ -90,6 +90,7 @@ describe('the console fits the window', () => {
     { name: 'phone_portrait', viewport: kPortrait, bar: true, hint: true },
     { name: 'phone_landscape', viewport: kLandscape, bar: true, hint: false, minCell: 12 },
     { name: 'phone_narrow', viewport: phone(320, 568), bar: true, hint: true },
+    { name: 'phone_narrow_landscape', viewport: phone(568, 320), bar: true, hint: false },
     { name: 'tablet_portrait', viewport: phone(768, 1024), bar: true, hint: false },
     { name: 'desktop_small', viewport: { width: 600, height: 400 }, bar: false, hint: false },
   ];
@@ -182,6 +183,25 @@ describe('touches on the console', () => {
     await s.tab.waitForFunction(() => scrollY > 20, { timeout: 5000 });
     await pause(200);
     assert.equal(await s.tab.evaluate(() => window.quelmar.bells), 0, 'no cursor key beeped');
+  });
+
+  test('two fingers zoom the page; while zoomed in, the font stays', async () => {
+    const s = await openPage(kLandscape);
+    await s.waitForQuestion(kAttributePrompts[0]);
+    const size = await s.tab.evaluate(() => window.quelmar.term.options.fontSize);
+    const box = await s.cellsBox();
+    const [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
+    const fingers = (apart) => [{ x: x - apart, y, id: 1 }, { x: x + apart, y, id: 2 }];
+    const cdp = await s.tab.createCDPSession();
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers(20) });
+    for (let apart = 25; apart <= 100; apart += 5) {
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: fingers(apart) });
+    }
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await s.tab.waitForFunction(() => visualViewport.scale > 1.5, { timeout: 5000 });
+    await s.tab.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 100))));
+    assert.equal(await s.tab.evaluate(() => window.quelmar.term.options.fontSize), size);
+    assert.equal(await s.tab.evaluate(() => window.quelmar.bells), 0);
   });
 
   test('a long press selects from its cell, the finger extends it, the text is copied',
