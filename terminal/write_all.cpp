@@ -19,6 +19,12 @@ int writeAll(int fd, std::string_view bytes) {
       failure = errno;
       break;
     }
+    // An output that takes nothing without saying why would be asked again
+    // for ever: it is a failed output like any other.
+    if (n == 0) {
+      failure = EIO;
+      break;
+    }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   errno = savedErrno;

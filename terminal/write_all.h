@@ -8,6 +8,7 @@
 #include <string_view>
 
 // Writes all of `bytes`. Returns 0 once they are all written, or the errno
-// of the write that failed (then some of them may have been written).
+// of the write that failed (then some of them may have been written); a
+// write that takes no byte of a non-empty rest fails with EIO.
 // Async-signal-safe, and leaves errno as it found it.
 int writeAll(int fd, std::string_view bytes);
