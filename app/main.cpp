@@ -3,7 +3,8 @@
 // back, then the run ends with status 0, or by the signal that asked for the
 // end, or, when the output took no more writes, as a failed write calls
 // for: a reader gone ends it as SIGPIPE would, anything else is said in one
-// line on standard error with status 1.
+// line on standard error with status 1. A run that runs out of memory, from
+// the first allocation on, ends with "Mémoire insuffisante" and status 0.
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <string_view>
 #include <unistd.h>
 
+#include "app/memory_reserve.h"
 #include "app/write_failure.h"
 #include "console/console.h"
 #include "console/run_end.h"
@@ -27,6 +29,14 @@ namespace {
 
 constexpr int kWriteFailedStatus = 1;
 constexpr int kBadArgumentStatus = 2;
+
+// The end of a run that ran out of memory, once the terminal is put back:
+// nothing is allocated to say so.
+int outOfMemory() {
+  constexpr std::string_view kNoMemory = "\r\nMémoire insuffisante\r\n";
+  (void)writeAll(STDOUT_FILENO, kNoMemory);
+  return 0;
+}
 
 // Descriptors 0 to 2 found closed are held by /dev/null from now on, so that
 // nothing the program opens later takes their place: the screen never goes
@@ -116,13 +126,19 @@ std::optional<ArgumentAnswer> answerArguments(int argc, char** argv, StartOption
 
 int main(int argc, char** argv) {
   const bool outputOpen = holdStandardDescriptors();
+  // The first allocation of all: without it nothing else could be had.
+  if (!memory_reserve::take()) return outOfMemory();
   if (!outputOpen) return writeFailed(EBADF);
 
   StartOptions options;
-  if (const std::optional<ArgumentAnswer> answer = answerArguments(argc, argv, options)) {
-    const int error = writeAll(answer->fd, answer->text);
-    if (error != 0 && answer->fd == STDOUT_FILENO) return writeFailed(error);
-    return answer->status;
+  try {
+    if (const std::optional<ArgumentAnswer> answer = answerArguments(argc, argv, options)) {
+      const int error = writeAll(answer->fd, answer->text);
+      if (error != 0 && answer->fd == STDOUT_FILENO) return writeFailed(error);
+      return answer->status;
+    }
+  } catch (const std::bad_alloc&) {
+    return outOfMemory();
   }
 
   std::unique_ptr<Terminal> terminal;
@@ -131,13 +147,12 @@ int main(int argc, char** argv) {
     terminal = std::make_unique<Terminal>(options);
     console = std::make_unique<Console>(*terminal);
   } catch (const std::bad_alloc&) {
-    terminal.reset();  // restores the terminal
-    constexpr std::string_view kNoMemory = "\r\nMémoire insuffisante\r\n";
-    (void)writeAll(STDOUT_FILENO, kNoMemory);
-    return 0;
+    terminal_state::restore();
+    return outOfMemory();
   }
 
   RunEnded ending;
+  bool memoryRanOut = false;
   try {
     ProgramFlow flow(*console);
     flow.run();
@@ -145,13 +160,19 @@ int main(int argc, char** argv) {
   } catch (const RunEnded& how) {
     ending = how;
   } catch (const std::bad_alloc&) {
-    // Nothing more can be shown safely; the terminal is put back below.
+    memoryRanOut = true;
   }
-  terminal->finish(console->screen());
+  try {
+    terminal->finish(console->screen());
+  } catch (const std::bad_alloc&) {
+    terminal_state::restore();
+    memoryRanOut = true;
+  }
   // A signal that asked for the end while the last screen was written counts
   // as well; it comes before a failed write, which it may have caused.
   const int sig = ending.signal != 0 ? ending.signal : terminal_state::endRequested();
   if (sig != 0) return terminal_state::endBySignal(sig);
   if (const int error = terminal->writeError(); error != 0) return writeFailed(error);
+  if (memoryRanOut) return outOfMemory();
   return 0;
 }

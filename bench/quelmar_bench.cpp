@@ -3,20 +3,25 @@
 // model says any output could cost and against what ncurses writes to show
 // the same screens. Also: the cost of one typed character in
 // the middle of a line, time and memory over 100 and 10,000 passes read from
-// a file, and the start-up time beside a minimal C program's.
+// a file, the speed of a long line read from a file, and the start-up time
+// beside a minimal C program's.
 //
 //   quelmar_bench [path of quelmar [path of the minimal program]]
 //
 // Prints one line per figure with its limit and PASS or FAIL; exits with 1
 // when a limit is missed, 2 when the bench itself cannot run.
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <malloc.h>
+#include <spawn.h>
 #include <stdexcept>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -27,6 +32,8 @@
 #include "console/line_editor.h"
 #include "terminal/write_all.h"
 #include "tests/support/changed_glyphs.h"
+
+extern char** environ;
 
 #ifndef QUELMAR_BINARY
 #define QUELMAR_BINARY "quelmar"
@@ -123,6 +130,14 @@ struct Limits {
     allPassed = allPassed && ok;
     std::printf("%-4s %-52s %10.3f %-5s (limit %.3f)  %s\n", ok ? "PASS" : "FAIL", what.c_str(),
                 value, unit.c_str(), limit, detail.c_str());
+  }
+  // A figure that must reach its target rather than stay under it.
+  void checkAtLeast(const std::string& what, double value, double target, const std::string& unit,
+                    const std::string& detail) {
+    const bool ok = value >= target;
+    allPassed = allPassed && ok;
+    std::printf("%-4s %-52s %10.3f %-5s (at least %.3f)  %s\n", ok ? "PASS" : "FAIL",
+                what.c_str(), value, unit.c_str(), target, detail.c_str());
   }
 };
 
@@ -300,6 +315,53 @@ FileRun runFromFile(const std::string& binary, const std::string& file) {
   return r;
 }
 
+// A line of `bytes` digits and its line end, in a file of its own.
+std::string longLineFile(std::size_t bytes) {
+  char name[] = "/tmp/quelmar_bench_XXXXXX";
+  const int fd = ::mkstemp(name);
+  if (fd < 0) throw std::runtime_error("mkstemp");
+  const std::string block(1 << 20, '1');
+  for (std::size_t left = bytes; left > 0;) {
+    const std::size_t n = std::min(left, block.size());
+    if (const int error = writeAll(fd, std::string_view(block).substr(0, n)))
+      throw std::runtime_error(std::string("writing the long line: ") + std::strerror(error));
+    left -= n;
+  }
+  (void)writeAll(fd, "\n");
+  ::close(fd);
+  return name;
+}
+
+// Seconds from start to end of the program with standard input the file and
+// standard output a file as well, as `quelmar < in > out` runs.
+double secondsFromFileToFile(const std::string& binary, const std::string& input) {
+  char name[] = "/tmp/quelmar_bench_out_XXXXXX";
+  const int out = ::mkstemp(name);
+  if (out < 0) throw std::runtime_error("mkstemp");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out, 1);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out);
+  ::unlink(name);
+  if (spawned != 0) throw std::runtime_error("cannot run " + binary);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) throw std::runtime_error("waitpid failed");
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw std::runtime_error("the long line did not end the run with status 0");
+  return seconds;
+}
+
 template <typename T>
 T median(std::vector<T> v) {
   std::sort(v.begin(), v.end());
@@ -443,6 +505,22 @@ int runBench(const std::string& binary, const std::string& minimal) {
     std::snprintf(detail, sizeof detail, "peak %ld KiB at 100 passes, %ld KiB at 10,000", m100, m10k);
     limits.check("peak memory, 10,000 passes / 100 passes",
                  static_cast<double>(m10k) / static_cast<double>(m100), 1.05, "x", detail);
+  }
+
+  // --- Redirected input: one line of 50 MB read from a file, the output to
+  // a file; every byte is a key for the line editor.
+  {
+    constexpr std::size_t kLineBytes = 50u << 20;
+    const std::string line = longLineFile(kLineBytes);
+    std::vector<double> times;
+    for (int i = 0; i < 3; ++i) times.push_back(secondsFromFileToFile(binary, line));
+    ::unlink(line.c_str());
+    const double seconds = median(times);
+    char detail[160];
+    std::snprintf(detail, sizeof detail, "a %zu MB line in %.2f s (median of 3), stdout a file",
+                  kLineBytes >> 20, seconds);
+    limits.checkAtLeast("redirected input, a 50 MB line", static_cast<double>(kLineBytes >> 20) / seconds,
+                        20.0, "MB/s", detail);
   }
 
   // --- Start-up to the first screen, beside a minimal C program.

@@ -97,6 +97,7 @@ Terminal::Terminal(const StartOptions& options)
   reader_ = std::move(io.reader);
   lineKeys_ = io.lineKeys;
 
+  lastWakeMs_ = nowMs();
   const int modesFd = mode_.modesOn == RunMode::ModesOn::Input    ? kIn
                       : mode_.modesOn == RunMode::ModesOn::Output ? kOut
                                                                   : -1;
@@ -144,7 +145,8 @@ void Terminal::takeEarlyKeys(bool typedAsLines) {
     early.append(buffer, static_cast<std::size_t>(n));
   }
   if (typedAsLines) std::replace(early.begin(), early.end(), '\n', '\r');
-  reader_->feed(early, nowMs());
+  lastWakeMs_ = nowMs();
+  reader_->feed(early, lastWakeMs_);
 }
 
 TerminalSize Terminal::querySize() const {
@@ -188,13 +190,14 @@ bool Terminal::redrawIfAsked() {
 bool Terminal::fill(int timeoutMs) {
   pollfd p[2] = {{kIn, POLLIN, 0}, {terminal_state::wakeFd(), POLLIN, 0}};
   const int ready = ::poll(p, p[1].fd >= 0 ? 2 : 1, timeoutMs);
+  lastWakeMs_ = nowMs();
   // Timeout, or a signal to look at.
   if (ready <= 0 || p[0].revents == 0) return true;
   char buffer[4096];
   const ssize_t n = ::read(kIn, buffer, sizeof buffer);
   if (n < 0) return errno == EINTR || errno == EAGAIN;
   if (n == 0) return false;
-  reader_->feed(std::string_view(buffer, static_cast<std::size_t>(n)), nowMs());
+  reader_->feed(std::string_view(buffer, static_cast<std::size_t>(n)), lastWakeMs_);
   takeAnswers();
   return true;
 }
@@ -224,7 +227,10 @@ std::optional<Key> Terminal::nextKey(Wait wait) {
       write(output_->render(*lastScreen_));
       reader_->screenShown();
     }
-    if (auto key = reader_->next(nowMs())) return key;
+    // The time of the last wake: a deadline is only ever passed while the
+    // wait sleeps, so it is never missed, and the thousands of keys of a
+    // block read from a file cost no clock reading each.
+    if (auto key = reader_->next(lastWakeMs_)) return key;
     if (inputEnded_) return std::nullopt;
     int timeout = -1;
     if (wait == Wait::Poll) {
@@ -233,7 +239,7 @@ std::optional<Key> Terminal::nextKey(Wait wait) {
       timeout = static_cast<int>(std::max<std::int64_t>(*deadline - nowMs(), 0));
     }
     if (!fill(timeout)) inputEnded_ = true;
-    if (wait == Wait::Poll) return reader_->next(nowMs());
+    if (wait == Wait::Poll) return reader_->next(lastWakeMs_);
   }
 }
 

@@ -10,6 +10,7 @@
 // for all.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +61,8 @@ class Terminal final : public Backend {
   bool inputEnded_ = false;
   bool finishing_ = false;
   int writeError_ = 0;
+  // When the last wait for input returned, on the clock the readers keep.
+  std::int64_t lastWakeMs_ = 0;
   termios saved_{};
   termios changed_{};  // the modes the program set, when it found some
   bool haveModes_ = false;

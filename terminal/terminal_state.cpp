@@ -65,6 +65,9 @@ bool handlersInstalled_ = false;
 // The self-pipe: a handler writes a byte, which wakes the wait for a key.
 int wakeRead_ = -1;
 int wakeWrite_ = -1;
+// Set with every byte written to the self-pipe: a wait drains it only then,
+// so that a key read from a file costs no failed read of the pipe.
+volatile sig_atomic_t woken_ = 0;
 
 // Signals that ask the run to end: it unwinds to its end as any other end
 // does, so that the screen or the transcript so far is kept, then ends by
@@ -118,17 +121,30 @@ void awaitAnswers() {
   }
 }
 
-void onFatalSignal(int sig) {
+// The actions found at start for the signals that end the run on the spot:
+// the default, or a sanitizer's handler whose report must not be lost.
+struct sigaction previous_[NSIG];
+
+// Faults that happen again when the faulting instruction runs again.
+bool recurs(int sig, const siginfo_t* info) {
+  return info != nullptr && info->si_code > 0 &&
+         (sig == SIGSEGV || sig == SIGBUS || sig == SIGILL || sig == SIGFPE);
+}
+
+void onFatalSignal(int sig, siginfo_t* info, void*) {
   const int savedErrno = errno;
   restore();
-  // The handler was reset on entry. A signal sent to the process is
-  // delivered again as soon as the handler returns and ends the process as
-  // it would have; a fault happens again and does the same.
-  ::raise(sig);
+  // What was there before takes the signal: the default action ends the
+  // process as it would have, a sanitizer reports first. A fault happens
+  // again as soon as the handler returns; a signal sent is sent again, and
+  // delivered once the handler returns.
+  ::sigaction(sig, &previous_[sig], nullptr);
+  if (!recurs(sig, info)) ::raise(sig);
   errno = savedErrno;
 }
 
 void wake() {
+  woken_ = 1;
   if (wakeWrite_ < 0) return;
   const char byte = 0;
   // The pipe does not block: when it is full, the wait is woken already.
@@ -208,6 +224,31 @@ bool inheritedIgnored(int sig) {
 
 void installUnlessIgnored(int sig, void (*handler)(int), int flags) {
   if (!inheritedIgnored(sig)) install(sig, handler, flags);
+}
+
+// The handler of a signal that ends the run on the spot, keeping the action
+// found, to hand the signal on to it. On a stack of its own, so that a
+// stack overflow is caught too.
+void installEnding(int sig) {
+  struct sigaction sa{};
+  sa.sa_sigaction = onFatalSignal;
+  sigfillset(&sa.sa_mask);
+  sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  if (::sigaction(sig, nullptr, &previous_[sig]) != 0 || previous_[sig].sa_handler == SIG_IGN)
+    return;
+  ::sigaction(sig, &sa, nullptr);
+}
+
+// A stack for the handlers of faults, unless one is set up already (a
+// sanitizer's).
+alignas(16) char signalStack_[64 * 1024];
+void setSignalStack() {
+  stack_t current{};
+  if (::sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE)) return;
+  stack_t ours{};
+  ours.ss_sp = signalStack_;
+  ours.ss_size = sizeof signalStack_;
+  ::sigaltstack(&ours, nullptr);
 }
 
 // The one road back to the modes found at start, with the undo codes or
@@ -299,10 +340,10 @@ void installSignalHandlers() {
     wakeWrite_ = wakePipe[1];
   }
   for (int sig : kEndRequestSignals) installUnlessIgnored(sig, onEndRequest, 0);
-  for (int sig : kEndingSignals) installUnlessIgnored(sig, onFatalSignal, SA_RESETHAND);
-  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
-    installUnlessIgnored(sig, onFatalSignal, SA_RESETHAND);
-  for (int sig : kCrashSignals) installUnlessIgnored(sig, onFatalSignal, SA_RESETHAND);
+  setSignalStack();
+  for (int sig : kEndingSignals) installEnding(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) installEnding(sig);
+  for (int sig : kCrashSignals) installEnding(sig);
   installUnlessIgnored(SIGINT, onInterrupt, 0);
   install(SIGWINCH, onWindowChange, 0);
   installUnlessIgnored(SIGTSTP, onStop, 0);
@@ -321,7 +362,11 @@ bool pipeSignalInheritedIgnored() {
 int wakeFd() { return wakeRead_; }
 
 void clearWake() {
-  if (wakeRead_ < 0) return;
+  if (wakeRead_ < 0 || !woken_) return;
+  // A signal landing between the flag and the drain writes its byte after
+  // the flag is cleared, or is drained with its flags set: either way the
+  // flags are looked at next.
+  woken_ = 0;
   char bytes[64];
   while (::read(wakeRead_, bytes, sizeof bytes) > 0) {
   }

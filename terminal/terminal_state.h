@@ -62,8 +62,10 @@ void changeModes(const termios& modes);
 
 // Installs the handlers: SIGTERM and SIGHUP ask the run to end (a second
 // one ends it at once); every other signal whose default ends the process,
-// and the faults (SIGSEGV, SIGABRT ...), restore and end as the signal
-// would; SIGINT acts as the break key; SIGTSTP restores and stops; SIGCONT
+// and the faults (SIGSEGV, SIGABRT ...), restore, then hand the signal on to
+// the action found at start (the default, which ends the process as the
+// signal would, or a sanitizer's handler, which reports it first), on a
+// stack of their own; SIGINT acts as the break key; SIGTSTP restores and stops; SIGCONT
 // re-enters and asks for a redraw; SIGWINCH asks for a redraw. SIGPIPE is
 // ignored, so that a reader gone shows as a failed write. A signal found
 // ignored at start is left ignored. Every handler that leaves work for the
@@ -73,6 +75,7 @@ void installSignalHandlers();
 // The read end of the self-pipe, for the poll set of every wait; -1 when
 // there is none. A wait drains it with clearWake(), then looks at the
 // flags, then polls: a signal that lands at any moment wakes the poll.
+// clearWake() reads the pipe only when a handler wrote to it.
 int wakeFd();
 void clearWake();
 

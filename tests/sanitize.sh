@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer in a build folder of their own, runs the unit
 # tests, then runs whole sessions of the program with its answers piped in
 # and its output to a file. Any sanitizer report, failed test or unexpected
-# exit status fails the script.
+# exit status fails the script. Last, a fault sent to the program must still
+# get the sanitizer's report.
 #
 #   tests/sanitize.sh [build-folder]     default: build-asan/ at the top
 #   CXX=g++ tests/sanitize.sh            a given compiler (default: clang++ if
@@ -126,6 +127,36 @@ session rejections 'abc\r1E400\r40000%\r1,5\r12%%\r&HA\r1 0\r99\x08\x0810\r\t10\
 session input_end '10\r10\r1' "Entrée hors des limites du fichier"
 # The break key in the middle of a line.
 session break_key '10\r12\x03' "*Rupture*"
+
+echo "== a fault under the program's handlers"
+# The program's handlers put the terminal back, then hand a fault on to the
+# handler found at start: here the sanitizer's, whose report must not be
+# lost. The program waits for its first answer on a pipe held open; the
+# signal goes once its handlers are in place (SIGQUIT caught, which the
+# sanitizer leaves alone).
+fifo="$out/fault.fifo"
+rm -f "$fifo" && mkfifo "$fifo"
+"$quelmar" <"$fifo" >"$out/fault.out" 2>"$out/fault.err" &
+pid=$!
+exec 3>"$fifo"
+deadline=$((SECONDS + 60))
+handlers_in_place() {
+  local caught
+  caught=$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$pid/status" 2>/dev/null)
+  [ -n "$caught" ] && (( (16#$caught >> 2) & 1 ))
+}
+until handlers_in_place || (( SECONDS > deadline )); do sleep 0.05; done
+kill -SEGV "$pid"
+wait "$pid"
+rc=$?
+exec 3>&-
+if grep -q 'ERROR: AddressSanitizer: SEGV' "$out/fault.err"; then
+  printf '   %-12s %s\n' SIGSEGV "reported by the sanitizer (exit status $rc)"
+else
+  printf '   %-12s %s\n' SIGSEGV "no sanitizer report (exit status $rc)"
+  head -30 "$out/fault.err" >&2
+  status=1
+fi
 
 echo "== sanitize done in $((SECONDS - start)) s"
 exit "$status"
