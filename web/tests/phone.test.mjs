@@ -265,12 +265,19 @@ describe('the key bar', () => {
       await s.tab.waitForFunction(() => window.sent.length > 0, { timeout: 5000 });
       return s.tab.evaluate(() => window.sent.join(''));
     };
-    for (const [label, key, modifier] of cases) {
-      const index = kLabels.indexOf(label) + 1;
-      const tapped = await sent(() => s.tap(`#key-bar button:nth-child(${index})`));
-      const typed = await sent(() => s.press(key, modifier));
-      assert.equal(JSON.stringify(tapped), JSON.stringify(typed), label);
-    }
+    const compare = async (mode) => {
+      for (const [label, key, modifier] of cases) {
+        const index = kLabels.indexOf(label) + 1;
+        const tapped = await sent(() => s.tap(`#key-bar button:nth-child(${index})`));
+        const typed = await sent(() => s.press(key, modifier));
+        assert.equal(JSON.stringify(tapped), JSON.stringify(typed), `${label}, ${mode}`);
+      }
+    };
+    await compare('normal cursor keys');
+    // In the application cursor mode xterm.js sends ESC O for the arrows,
+    // Home and End.
+    await s.tab.evaluate(() => new Promise((r) => window.quelmar.term.write('\x1b[?1h', r)));
+    await compare('application cursor keys');
   });
 
   test('taps edit the line: 12, Début, Suppr, Entrée answer 2; the focus stays, the page too',
