@@ -1,0 +1,38 @@
+# SPDX-License-Identifier: MIT
+# Compiler and linker options every build gets, after project().
+#
+# The program's binary must not depend on the folder it was built in: the
+# source file names it keeps (the call sites of a fatal report) are written
+# relative to the top folder, so two checkouts give the same bytes.
+#
+# QUELMAR_HARDENING (set before project() in the top CMakeLists.txt, where
+# the flags a packager gave can still be told apart) adds the hardening of
+# a Debian package built with hardening=+all.
+include(CheckCXXCompilerFlag)
+
+check_cxx_compiler_flag(-ffile-prefix-map=a=b QUELMAR_HAS_FILE_PREFIX_MAP)
+if(QUELMAR_HAS_FILE_PREFIX_MAP)
+  add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
+endif()
+
+if(QUELMAR_HARDENING)
+  add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security)
+  # The checked string and memory functions need the optimiser: not in a
+  # Debug build (glibc would warn, and warnings may be errors).
+  add_compile_definitions(
+    $<$<OR:$<CONFIG:Release>,$<CONFIG:RelWithDebInfo>,$<CONFIG:MinSizeRel>>:_FORTIFY_SOURCE=2>)
+  check_cxx_compiler_flag(-fstack-clash-protection QUELMAR_HAS_STACK_CLASH_PROTECTION)
+  if(QUELMAR_HAS_STACK_CLASH_PROTECTION)
+    add_compile_options(-fstack-clash-protection)
+  endif()
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86)$")
+    check_cxx_compiler_flag(-fcf-protection QUELMAR_HAS_CF_PROTECTION)
+    if(QUELMAR_HAS_CF_PROTECTION)
+      add_compile_options(-fcf-protection)
+    endif()
+  endif()
+  include(CheckPIESupported)
+  check_pie_supported()
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  add_link_options(LINKER:-z,relro LINKER:-z,now)
+endif()
