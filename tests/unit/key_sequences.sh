@@ -59,6 +59,18 @@ extras=(
   "kitty|Ctrl+PrtSc|\\E[57361;5u|kitty keyboard protocol, functional key PRINT_SCREEN"
 )
 
+# Without the entries there is nothing to compare: say which, and exit
+# with 77, which CTest takes for a skipped test.
+missing=()
+for row in "${terminals[@]}"; do
+  read -r name entry <<<"$row"
+  infocmp "$entry" >/dev/null 2>&1 || missing+=("$entry")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "no terminfo entry for ${missing[*]}: Debian's ncurses-term holds them; not compared" >&2
+  exit 77
+fi
+
 printf '# Made by key_sequences.sh from the terminfo entries; do not edit by hand.\n'
 printf '# terminal\tkey\tsequence\twhere\n'
 for row in "${terminals[@]}"; do
