@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The version text lives in the program (creation/program_flow.h); the
-# manual page, the web page and its npm package are texts that cannot read
-# it, so this fails when one of them names another version.
+# manual page, the web page and its npm package, the changelogs and the
+# AppStream metainfo are texts that cannot read it, so this fails when one of
+# them names another version (the changelogs' and the metainfo's newest entry).
 #
 #   tests/check_version.sh [top]      default: the project's top folder
 set -uo pipefail
@@ -26,6 +27,18 @@ expect man/quelmar.6 "\"Quelmar $version\" \"Jeux\""
 expect man/quelmar.6 "Quelmar v$version"
 expect web/page/page.html "<title>Quelmar v$version</title>"
 expect web/package.json "\"version\": \"$version.0\""
+# newest FILE REGEX TEXT: the first line of FILE that matches REGEX holds TEXT.
+newest() {
+  local first
+  first=$(grep -m1 -E -- "$2" "$top/$1" || true)
+  if [[ "$first" != *"$3"* ]]; then
+    echo "version check: the newest entry of $1 is '$first', not Quelmar $version" >&2
+    status=1
+  fi
+}
+newest NEWS.md '^## ' "## Quelmar $version "
+newest debian/changelog '^quelmar ' "quelmar ($version)"
+newest desktop/org.example.quelmar.metainfo.xml '<release ' "<release version=\"$version\""
 # No other version may stand beside the right one.
 others=$(grep -ohE 'Quelmar v?[0-9]+\.[0-9]+' "$top/man/quelmar.6" "$top/web/page/page.html" |
          grep -vE "Quelmar v?$version\$" | sort -u)

@@ -90,6 +90,9 @@ if [ "$rc" != 0 ] || ! sanitizer_clean "$unit_log"; then
 fi
 
 quelmar="$out/quelmar"
+# The farewell names the version the program itself shows.
+farewell="Merci d'avoir utilisé $("$quelmar" --version 2>/dev/null)"
+[ "$farewell" != "Merci d'avoir utilisé " ] || { echo "$quelmar --version printed nothing" >&2; exit 1; }
 # session NAME INPUT EXPECTED: the program reads INPUT from a pipe and
 # writes to a file; it must exit 0, without a sanitizer report, and its
 # transcript must hold EXPECTED.
@@ -117,12 +120,12 @@ session() {
 echo "== piped sessions"
 # A full pass: six attributes, race, adjustment, level menu (the sheet),
 # final menu (quit); lines ended by CR, LF and CR LF alike.
-session full_pass '10\r10\n10\r\n10\n10\r10\r2\n1\r\n2\r1\n' "Merci d'avoir utilisé Quelmar v1.4"
+session full_pass '10\r10\n10\r\n10\n10\r10\r2\n1\r\n2\r1\n' "$farewell"
 # Rejected lines first, then answers that are edited or written another
 # way: &HA, 1 blank 0, 99 erased by two Backspaces then 10, Tab then 10;
 # then quit at the level menu.
 session rejections 'abc\r1E400\r40000%\r1,5\r12%%\r&HA\r1 0\r99\x08\x0810\r\t10\r10\r10\r2\r1\r3\r' \
-  "Merci d'avoir utilisé Quelmar v1.4"
+  "$farewell"
 # The input ends in the middle of the questions.
 session input_end '10\r10\r1' "Entrée hors des limites du fichier"
 # The break key in the middle of a line.

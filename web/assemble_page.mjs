@@ -29,7 +29,35 @@ function inlineText(name, text) {
   return text.replace(/<\/(script|style)/gi, '<\\/$1');
 }
 
-const template = readFileSync(join(here, 'page', 'page.html'), 'utf8');
+// Whoever gets the one file gets the licences of what it holds.
+const licenceNotice = `<!--
+Quelmar, Copyright (c) 2026 The Quelmar authors, under the MIT licence.
+This page also holds:
+- xterm.js, Copyright (c) 2017-2019 The xterm.js authors, (c) 2014-2016
+  SourceLair Private Company, (c) 2012-2013 Christopher Jeffrey, under the
+  MIT licence;
+- the Emscripten runtime, Copyright (c) 2010-2022 The Emscripten Authors,
+  under the MIT licence (Emscripten is offered under MIT or NCSA).
+The MIT licence: permission is hereby granted, free of charge, to any person
+obtaining a copy of this software and associated documentation files (the
+"Software"), to deal in the Software without restriction, including without
+limitation the rights to use, copy, modify, merge, publish, distribute,
+sublicense, and/or sell copies of the Software, and to permit persons to whom
+the Software is furnished to do so, subject to the following conditions: The
+above copyright notice and this permission notice shall be included in all
+copies or substantial portions of the Software. THE SOFTWARE IS PROVIDED "AS
+IS", WITHOUT WARRANTY OF ANY KIND, EXPRESS OR IMPLIED, INCLUDING BUT NOT
+LIMITED TO THE WARRANTIES OF MERCHANTABILITY, FITNESS FOR A PARTICULAR PURPOSE
+AND NONINFRINGEMENT. IN NO EVENT SHALL THE AUTHORS OR COPYRIGHT HOLDERS BE
+LIABLE FOR ANY CLAIM, DAMAGES OR OTHER LIABILITY, WHETHER IN AN ACTION OF
+CONTRACT, TORT OR OTHERWISE, ARISING FROM, OUT OF OR IN CONNECTION WITH THE
+SOFTWARE OR THE USE OR OTHER DEALINGS IN THE SOFTWARE.
+-->
+`;
+
+// The notice goes right after the doctype, which must stay first.
+const template = readFileSync(join(here, 'page', 'page.html'), 'utf8')
+  .replace(/^(<!doctype html>\n)?/i, (doctype) => doctype + licenceNotice);
 const unknown = [];
 const page = template.replace(/@INLINE ([\w.]+)@/g, (whole, name) => {
   const path = sources[name] ?? join(here, 'page', name);
