@@ -13,9 +13,10 @@
 #    SOURCE_DATE_EPOCH, are byte-identical.
 # 3. dpkg-buildpackage builds the Debian source package (its unit and render
 #    tests run in the build).
-# 4. lintian --pedantic finds no error and no warning in cpack's package or
-#    in debhelper's; each installs with dpkg, runs, and removes without a
-#    trace (that part needs root).
+# 4. lintian --pedantic finds no error and no warning in cpack's package, in
+#    debhelper's or in the source package (dpkg-source -b); each binary
+#    package installs with dpkg, runs, and removes without a trace (that part
+#    needs root).
 #
 #   .ci/package.sh [build-folder]       default: build-ci/package
 set -euo pipefail
@@ -208,6 +209,11 @@ debhelper_deb="$(dirname "$source_folder")/quelmar_${version}_${arch}.deb"
 lint "$debhelper_deb"
 echo "   hardening-check of its program:"
 check_hardening "$source_folder/debian/quelmar/usr/games/quelmar" "$source_folder"
+# The source package itself, as dpkg-source makes it of the tarball.
+(cd "$(dirname "$source_folder")" && rm -rf "quelmar-$version" && tar -xzf "$tarball" &&
+  dpkg-source -b "quelmar-$version") >"$work/dpkg-source.log" 2>&1 ||
+  { cat "$work/dpkg-source.log" >&2; fail "dpkg-source -b"; }
+lint "$(dirname "$source_folder")/quelmar_$version.dsc"
 
 if [ "$(id -u)" != 0 ]; then
   echo "   the dpkg round trips need root: not run"
