@@ -96,7 +96,7 @@ lint() {
   echo "   lintian --pedantic -I -E --show-overrides $(basename "$1"):"
   local rc=0
   lintian --pedantic -I -E --show-overrides --fail-on error,warning "$1" >"$work/lintian.out" 2>&1 || rc=$?
-  grep -v '^running with root privileges' "$work/lintian.out" | sed 's/^/     /'
+  { grep -v '^running with root privileges' "$work/lintian.out" || echo '(nothing)'; } | sed 's/^/     /'
   [ "$rc" = 0 ] || fail "lintian on $1"
 }
 
