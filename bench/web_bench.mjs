@@ -1,7 +1,8 @@
 // The web page's figures, measured in headless Chromium: the size of the one
 // file, the time from the start of its load to the title drawn, the time
 // from a key event to the changed cell drawn, the same for the first key a
-// fresh page gets (which once made the audio context), and the time from a
+// page gets in a browser just started (which once made the audio context),
+// and the time from a
 // tap on a key of the key bar (a phone, emulated) to xterm.js' buffer.
 //
 // Usage (after bash web/build.sh):  node bench/web_bench.mjs [PAGE.html]
@@ -16,6 +17,7 @@ import { pagePath } from '../web/tests/page_session.mjs';
 const kLoads = 15;
 const kKeys = 200;
 const kTaps = 100;
+const kFirstKeys = 5;
 const target = resolve(process.argv[2] || pagePath);
 
 function median(values) {
@@ -107,22 +109,34 @@ try {
   const url = pathToFileURL(target).href;
   chromium = await launchChromium();
 
-  // Each fresh page also gets its first key.
   const loadTimes = [];
-  const firstDrawn = [];
-  const firstParsed = [];
   for (let i = 0; i < kLoads; ++i) {
     const tab = await chromium.browser.newPage();
     await tab.evaluateOnNewDocument(watchForTitle);
     await tab.goto(url, { waitUntil: 'load' });
     await tab.waitForFunction(() => window.titleDrawnAt !== undefined, { timeout: 10000 });
     loadTimes.push(await tab.evaluate(() => window.titleDrawnAt));
-    await tab.waitForFunction(atFirstQuestion, { timeout: 10000 });
-    await tab.evaluate(watchKeys, 'keydown');
-    await measure(tab, () => tab.keyboard.press('5'), 'Dextérité 5');
-    firstDrawn.push(...await tab.evaluate(() => window.keyProbe.samples));
-    firstParsed.push(...await tab.evaluate(() => window.keyProbe.parsed));
     await tab.close();
+  }
+
+  // The first key, each time in a browser just started, as when a player
+  // opens the page: the browser sets up its sound output for the first
+  // audio context it makes, which once delayed that key.
+  const firstDrawn = [];
+  const firstParsed = [];
+  for (let i = 0; i < kFirstKeys; ++i) {
+    const fresh = await launchChromium();
+    try {
+      const tab = await fresh.browser.newPage();
+      await tab.goto(url, { waitUntil: 'load' });
+      await tab.waitForFunction(atFirstQuestion, { timeout: 10000 });
+      await tab.evaluate(watchKeys, 'keydown');
+      await measure(tab, () => tab.keyboard.press('5'), 'Dextérité 5');
+      firstDrawn.push(...await tab.evaluate(() => window.keyProbe.samples));
+      firstParsed.push(...await tab.evaluate(() => window.keyProbe.parsed));
+    } finally {
+      await fresh.close();
+    }
   }
 
   const tab = await chromium.browser.newPage();
@@ -171,7 +185,7 @@ try {
   report(`load to title drawn, median of ${kLoads} loads`, median(loadTimes), 'ms', 1000);
   report(`key event to changed cell drawn, median of ${latencies.length} keys`,
          median(latencies), 'ms', 16);
-  report(`first key of a fresh page to xterm.js' buffer, median of ${firstParsed.length}`,
+  report(`first key, fresh browser, to xterm.js' buffer, median of ${firstParsed.length}`,
          median(firstParsed), 'ms', 16);
   report(`key bar tap (finger lifted) to xterm.js' buffer, median of ${taps.length}`,
          median(taps), 'ms', 16);
@@ -180,7 +194,7 @@ try {
   console.log(`  load to title: ${range(loadTimes)}; key latency: ${range(latencies)}; ` +
               `key event to xterm.js' buffer changed (not yet drawn): median ` +
               `${median(parsed).toFixed(1)} ms of ${parsed.length} keys`);
-  console.log(`  first key of a fresh page: to the buffer ${range(firstParsed)}; to the cell ` +
+  console.log(`  first key: to the buffer ${range(firstParsed)}; to the cell ` +
               `drawn median ${median(firstDrawn).toFixed(1)} ms, ${range(firstDrawn)}; ` +
               `key bar tap to the buffer: ${range(taps)}`);
   console.log(`  the browser handed the emulated touches to the page a median of ` +

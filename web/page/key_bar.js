@@ -47,12 +47,40 @@ QuelmarParts.makeKeyBar = (term, bar, showButton, onShownChange) => {
     if (document.activeElement !== textarea) term.focus();
   }
 
+  // Held down, the keys that move or remove repeat, as on a keyboard.
+  const repeating = new Set(['Suppr', '←', '→', 'Ctrl+←', 'Ctrl+→']);
+  const kRepeatDelayMs = 500;
+  const kRepeatEveryMs = 80;
+
   for (const [label, bytes] of keys) {
     const button = document.createElement('button');
     button.type = 'button';
     button.textContent = label;
+    let timer = 0;
+    let repeated = false;
+    const stop = () => {
+      clearTimeout(timer);
+      clearInterval(timer);
+      timer = 0;
+    };
+    if (repeating.has(label)) {
+      button.addEventListener('pointerdown', () => {
+        stop();
+        repeated = false;
+        timer = setTimeout(() => {
+          repeated = true;
+          term.input(bytes(), true);
+          timer = setInterval(() => term.input(bytes(), true), kRepeatEveryMs);
+        }, kRepeatDelayMs);
+      });
+      for (const end of ['pointerup', 'pointercancel', 'pointerleave']) {
+        button.addEventListener(end, stop);
+      }
+    }
     button.addEventListener('click', () => {
-      term.input(bytes(), true);
+      // A key that has repeated has been sent already.
+      if (!repeated) term.input(bytes(), true);
+      repeated = false;
       backToConsole();
     });
     bar.appendChild(button);
@@ -69,6 +97,8 @@ QuelmarParts.makeKeyBar = (term, bar, showButton, onShownChange) => {
   // A press on a key must not take the focus from the console.
   bar.addEventListener('pointerdown', (event) => event.preventDefault());
   bar.addEventListener('mousedown', (event) => event.preventDefault());
+  // A key held down repeats; no menu of the browser's comes up over it.
+  bar.addEventListener('contextmenu', (event) => event.preventDefault());
 
   const touchScreen = window.matchMedia('(pointer: coarse)');
   let chosen = null;   // the player's choice with the button, once made

@@ -298,6 +298,27 @@ describe('the key bar', () => {
     assert.equal(await s.tab.evaluate(() => scrollY), 0, 'the page did not scroll');
   });
 
+  test('a key held down repeats, as on a keyboard; a tap sends it once', async () => {
+    const s = await openPage(kLandscape);
+    await s.waitForQuestion(kAttributePrompts[0]);
+    await s.type('12345');
+    await s.waitForCursor(5, 16);
+    const left = `#key-bar button:nth-child(${kLabels.indexOf('←') + 1})`;
+    await s.tap(left);
+    await s.waitForCursor(5, 15);
+    await pause(700);
+    assert.equal((await s.screen()).cursorColumn, 15, 'a tap moves one cell');
+    const box = await (await s.tab.$(left)).boundingBox();
+    await s.tab.touchscreen.touchStart(box.x + box.width / 2, box.y + box.height / 2);
+    await s.waitForCursor(5, 11);
+    await s.tab.touchscreen.touchEnd();
+    await pause(300);
+    const screen = await s.screen();
+    assert.equal(screen.cursorColumn, 11);
+    assert.equal(screen.cells[4].map((c) => c.glyph).join('').trimEnd(), 'Dextérité 12345');
+    assert.equal(await s.tab.evaluate(() => window.quelmar.bells), 0);
+  });
+
   test('a whole pass to the sheet with digits typed and Entrée tapped', async () => {
     const s = await openPage(kLandscape);
     for (const [prompt, line] of toFinalMenu(kTens, '2', '1')) {
