@@ -213,7 +213,9 @@ describe('touches on the console', () => {
                                    box.y + (row - 0.5) * box.height / 25];
     // Row 5 reads "Dextérité ": from its first cell to its ninth.
     await s.tab.touchscreen.touchStart(...cell(1, 5));
-    await pause(800);
+    // Held still, the finger starts a selection of its cell.
+    await s.tab.waitForFunction(() => window.quelmar.term.getSelection() === 'D',
+                                { timeout: 5000 });
     await s.tab.touchscreen.touchMove(...cell(5, 5));
     await s.tab.touchscreen.touchMove(...cell(9, 5));
     await s.tab.touchscreen.touchEnd();
