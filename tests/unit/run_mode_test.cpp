@@ -40,10 +40,13 @@ struct ModeCase {
 };
 
 std::ostream& operator<<(std::ostream& os, const ModeCase& c) {
-  return os << "input " << (c.input ? "tty" : "file") << ", output "
-            << (c.output ? "tty" : "file") << ", TERM "
-            << (c.term ? "\"" + std::string(*c.term) + "\"" : std::string("unset"))
-            << (c.lines ? ", line mode asked" : "");
+  // The TERM value streamed on its own, not "\"" + string: g++ 12 at -O3
+  // reports a false overlap for a one-letter literal plus a temporary string.
+  os << "input " << (c.input ? "tty" : "file") << ", output "
+     << (c.output ? "tty" : "file") << ", TERM ";
+  if (c.term) os << '"' << *c.term << '"';
+  else os << "unset";
+  return os << (c.lines ? ", line mode asked" : "");
 }
 
 // One row for each combination. A terminal that cannot place its cursor
