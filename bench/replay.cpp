@@ -52,7 +52,7 @@ class ReplayBackend final : public Backend {
 
   // The end of the run, as the terminal finishes it.
   void finish(Screen& screen) {
-    const std::string last = renderer_.render(screen) + renderer_.park(screen);
+    const std::string last = renderer_.finish(screen);
     out_.replies.back().bytes += last.size();
     out_.renders.push_back(last);
   }

@@ -23,6 +23,8 @@ constexpr int kForegroundBits = 0x0F;
 constexpr char kHideCursor[] = "\x1b[?25l";
 constexpr char kShowCursor[] = "\x1b[?25h";
 
+constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
+
 int foregroundCode(int pcColor) {
   const int base = kAnsiColor[pcColor & 7];
   return (pcColor & 8) ? 90 + base : 30 + base;
@@ -55,13 +57,6 @@ int Renderer::effective(int attr) const {
 
 int Renderer::width() const { return std::min(size_.columns, kScreenColumns); }
 int Renderer::height() const { return std::min(size_.rows, kScreenRows); }
-
-void Renderer::setSize(TerminalSize size) {
-  if (size.rows != size_.rows || size.columns != size_.columns) {
-    size_ = size;
-    known_ = false;
-  }
-}
 
 bool Renderer::cellsMatch(const Cell& want, const Cell& have) const {
   if (want == have) return true;
@@ -155,20 +150,19 @@ bool Renderer::paintRowFrom(Pass& p, const ScreenRow& want, int row, int first, 
   return p.out.size() <= limit;
 }
 
-// A row is written cell by cell, or blanked to its end first where that is
-// shorter: from its first changed cell, or from where its text ends.
-bool Renderer::paintRow(Pass& p, const ScreenRow& want, int row, std::size_t limit) const {
-  const int w = width();
-  const ScreenRow& have = p.view.cells[row - 1];
-  if (sameRow(want, have)) return true;
-  int first = 0;
-  for (int c = 1; c <= w; ++c) {
-    if (!cellsMatch(want[c - 1], have[c - 1])) {
-      first = c;
-      break;
-    }
+int Renderer::firstChange(const ScreenRow& want, const ScreenRow& have) const {
+  for (int c = 1; c <= width(); ++c) {
+    if (!cellsMatch(want[c - 1], have[c - 1])) return c;
   }
-  if (first == 0) return true;
+  return 0;
+}
+
+// Where the row may be blanked to its end: never (0) first; from where its
+// wanted text ends; and from its first change, which can pay too where old
+// text lies under the new. Only where the terminal shows text there.
+Renderer::EraseChoices Renderer::eraseChoices(const ScreenRow& want, const ScreenRow& have,
+                                              int first) const {
+  const int w = width();
   int tail = 1;  // first column of the blank end of the wanted row
   for (int c = w; c >= 1; --c) {
     if (!isBlankGlyph(want[c - 1].ch)) {
@@ -182,15 +176,16 @@ bool Renderer::paintRow(Pass& p, const ScreenRow& want, int row, std::size_t lim
     }
     return false;
   };
-  int choices[3] = {0, 0, 0};
-  int count = 1;
+  EraseChoices choices;
   const int blankEnd = std::max(first, tail);
-  if (blankEnd <= w && inkFrom(blankEnd)) choices[count++] = blankEnd;
-  // Blanking from the first change can pay too where old text lies under
-  // the new.
-  if (first < tail && inkFrom(first)) choices[count++] = first;
-  if (count == 1) return paintRowFrom(p, want, row, first, 0, limit);
+  if (blankEnd <= w && inkFrom(blankEnd)) choices.at[choices.count++] = blankEnd;
+  if (first < tail && inkFrom(first)) choices.at[choices.count++] = first;
+  return choices;
+}
 
+// Paints the row from `first` each of the ways and keeps the shortest.
+bool Renderer::paintRowShortest(Pass& p, const ScreenRow& want, int row, int first,
+                                const EraseChoices& choices, std::size_t limit) const {
   struct Saved {
     ScreenRow cells;
     int row, column, attr;
@@ -213,8 +208,8 @@ bool Renderer::paintRow(Pass& p, const ScreenRow& want, int row, std::size_t lim
   Saved best{};
   bool found = false;
   std::size_t bound = limit;
-  for (int i = 0; i < count; ++i) {
-    if (paintRowFrom(p, want, row, first, choices[i], bound)) {
+  for (int i = 0; i < choices.count; ++i) {
+    if (paintRowFrom(p, want, row, first, choices.at[i], bound)) {
       bound = p.out.size() - 1;  // the next way must be shorter
       best = save();
       bestText.assign(p.out, start.outSize, std::string::npos);
@@ -227,6 +222,18 @@ bool Renderer::paintRow(Pass& p, const ScreenRow& want, int row, std::size_t lim
   restore(best);
   p.out += bestText;
   return true;
+}
+
+// A row is written cell by cell, or blanked to its end first where that is
+// shorter: from its first changed cell, or from where its text ends.
+bool Renderer::paintRow(Pass& p, const ScreenRow& want, int row, std::size_t limit) const {
+  const ScreenRow& have = p.view.cells[row - 1];
+  if (sameRow(want, have)) return true;
+  const int first = firstChange(want, have);
+  if (first == 0) return true;
+  const EraseChoices choices = eraseChoices(want, have, first);
+  if (choices.count == 1) return paintRowFrom(p, want, row, first, 0, limit);
+  return paintRowShortest(p, want, row, first, choices, limit);
 }
 
 std::size_t Renderer::glyphBytesToShow(const View& view, const Frame& frame) const {
@@ -303,14 +310,7 @@ Renderer::Origin Renderer::originFor(const Screen& screen) const {
   return {std::max(0, row - height()), std::max(0, column - width())};
 }
 
-std::string Renderer::render(Screen& screen) {
-  const std::uint64_t scrolls = screen.scrollCount() - scrollsShown_;
-  scrollsShown_ = screen.scrollCount();
-  // What the terminal is to show: the console's top-left part, moved just
-  // far enough down and right to hold the cursor on a small terminal.
-  const Origin origin = originFor(screen);
-  const bool moved = origin.top != 0 || origin.left != 0 || origin_.top != 0 || origin_.left != 0;
-  origin_ = origin;
+Renderer::Frame Renderer::frameOf(const Screen& screen, Origin origin) {
   Frame frame;
   for (int r = 1; r <= kScreenRows; ++r) {
     ScreenRow& row = frame[r - 1];
@@ -322,107 +322,119 @@ std::string Renderer::render(Screen& screen) {
     std::copy(from.begin() + origin.left, from.end(), row.begin());
     std::fill(row.end() - origin.left, row.end(), Cell{});
   }
-  constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
+  return frame;
+}
 
-  Pass best{view_, {}, 0, false};
-  if (!known_) {
-    // Nothing of what the terminal shows is known: its scroll region is
-    // reset (which moves the cursor home), then it is cleared.
-    best.out += "\x1b[r";
-    best.view.row = 1;
-    best.view.column = 1;
-    best.view.attr = -1;
-    // The colour set before the clear: that of the first glyph to show.
-    int first = kStartColor;
-    for (int r = 1, found = 0; r <= height() && !found; ++r) {
-      for (int c = 1; c <= width(); ++c) {
-        if (!isBlankGlyph(frame[r - 1][c - 1].ch)) {
-          first = frame[r - 1][c - 1].attr;
-          found = 1;
-          break;
-        }
-      }
+int Renderer::firstGlyphColor(const Frame& frame) const {
+  for (int r = 1; r <= height(); ++r) {
+    for (int c = 1; c <= width(); ++c) {
+      if (!isBlankGlyph(frame[r - 1][c - 1].ch)) return frame[r - 1][c - 1].attr;
     }
-    setAttribute(best, first);
-    clearAll(best);
-    paintDiff(best, frame, kNoLimit);
-    shapeKnown_ = false;
-    cursorStyle_ = -1;
-    known_ = true;
-  } else {
-    // The ways: as the terminal stands; after scrolling it as the model
-    // scrolled its window (rows 1 to 24 in a region, or the whole terminal);
-    // after clearing it. The likeliest is painted first; another is tried
-    // only if its opening bytes and the glyphs it has yet to show cost less
-    // than the best so far, and stops as soon as it costs more.
-    const bool scrolled = scrolls > 0 && scrolls < static_cast<std::uint64_t>(kWindowRows) &&
-                          size_.columns >= kScreenColumns && size_.rows >= kWindowRows &&
-                          !moved;
-    if (scrolled) scrollWindow(best, static_cast<int>(scrolls), true);
-    paintDiff(best, frame, kNoLimit);
-    auto tryWay = [&](Pass& way) {
-      if (way.out.size() >= best.out.size()) return;
-      const std::size_t limit = best.out.size() - 1;
-      if (way.out.size() + glyphBytesToShow(way.view, frame) > limit) return;
-      if (paintDiff(way, frame, limit)) best = std::move(way);
-    };
-    if (scrolled && family_.scrollUp) {
-      Pass whole{view_, {}, 0, false};
-      scrollWindow(whole, static_cast<int>(scrolls), false);
-      tryWay(whole);
-      Pass plain{view_, {}, 0, false};
-      tryWay(plain);
-    }
-    Pass cleared{view_, {}, 0, false};
-    clearAll(cleared);
-    tryWay(cleared);
   }
+  return kStartColor;
+}
 
-  for (int beeps = screen.takeBeeps(); beeps > 0; --beeps) best.out += '\a';
+// Nothing of what the terminal shows is known: its scroll region is reset
+// (which moves the cursor home), then it is cleared in the colour of the
+// first glyph to show, and painted.
+Renderer::Pass Renderer::repaint(const Frame& frame) {
+  Pass p{view_, {}, 0, false};
+  p.out += "\x1b[r";
+  p.view.row = 1;
+  p.view.column = 1;
+  p.view.attr = -1;
+  setAttribute(p, firstGlyphColor(frame));
+  clearAll(p);
+  paintDiff(p, frame, kNoLimit);
+  shapeKnown_ = false;
+  shapeSent_ = CursorShape::Hidden;
+  known_ = true;
+  return p;
+}
 
-  // The cursor.
-  const CursorShape shape = screen.cursorShape();
-  const int row = screen.row() - origin.top;
-  const int column = std::min(screen.column(), kScreenColumns) - origin.left;
+// The ways: as the terminal stands; after scrolling it as the model
+// scrolled its window (rows 1 to 24 in a region, or the whole terminal);
+// after clearing it. The likeliest is painted first; another is tried only
+// if its opening bytes and the glyphs it has yet to show cost less than the
+// best so far, and stops as soon as it costs more.
+Renderer::Pass Renderer::cheapestUpdate(const Frame& frame, std::uint64_t scrolls,
+                                        bool moved) const {
+  const bool scrolled = scrolls > 0 && scrolls < static_cast<std::uint64_t>(kWindowRows) &&
+                        size_.columns >= kScreenColumns && size_.rows >= kWindowRows && !moved;
+  Pass best{view_, {}, 0, false};
+  if (scrolled) scrollWindow(best, static_cast<int>(scrolls), true);
+  paintDiff(best, frame, kNoLimit);
+  auto tryWay = [&](Pass& way) {
+    if (way.out.size() >= best.out.size()) return;
+    const std::size_t limit = best.out.size() - 1;
+    if (way.out.size() + glyphBytesToShow(way.view, frame) > limit) return;
+    if (paintDiff(way, frame, limit)) best = std::move(way);
+  };
+  if (scrolled && family_.scrollUp) {
+    Pass whole{view_, {}, 0, false};
+    scrollWindow(whole, static_cast<int>(scrolls), false);
+    tryWay(whole);
+    Pass plain{view_, {}, 0, false};
+    tryWay(plain);
+  }
+  Pass cleared{view_, {}, 0, false};
+  clearAll(cleared);
+  tryWay(cleared);
+  return best;
+}
+
+// No cursor is shown while the program prints. Only the edit of a typed
+// line, on the row the cursor leaves or reaches, is written with it left
+// on, as a terminal echoes typing: the cursor then crosses no other cell.
+bool Renderer::hidesCursorWhileWriting(const Pass& p, bool visible, int row) const {
+  if (!shapeKnown_) return true;
+  if (shape_ == CursorShape::Hidden) return false;  // hidden already
+  if (!visible) return true;
+  if (p.out.empty()) return false;
+  const std::uint32_t cursorRows = (view_.row > 0 ? 1u << view_.row : 0u) | (1u << row);
+  return view_.row == 0 || p.wholesale || (p.rows & ~cursorRows) != 0;
+}
+
+void Renderer::sendCursorShape(Pass& p, CursorShape shape) {
+  const std::string_view code =
+      shape == CursorShape::Underline ? family_.shapes.underline : family_.shapes.insert;
+  if (code.empty() || shape == shapeSent_) return;
+  p.out += code;
+  shapeSent_ = shape;
+}
+
+// The cursor to its place and shape, hidden around the update where it
+// must be; the pass's view becomes what the terminal shows.
+std::string Renderer::withCursor(Pass p, CursorShape shape, int row, int column) {
   const bool visible =
       shape != CursorShape::Hidden && row <= size_.rows && column <= size_.columns;
   const bool wasShown = shapeKnown_ && shape_ != CursorShape::Hidden;
-  // No cursor is shown while the program prints. Only the edit of a typed
-  // line, on the row the cursor leaves or reaches, is written with it left
-  // on, as a terminal echoes typing: the cursor then crosses no other cell.
-  bool hide = !shapeKnown_ || (wasShown && !visible);
-  if (wasShown && visible && !best.out.empty()) {
-    const std::uint32_t cursorRows = (view_.row > 0 ? 1u << view_.row : 0u) | (1u << row);
-    hide = view_.row == 0 || best.wholesale || (best.rows & ~cursorRows) != 0;
-  }
+  const bool hide = hidesCursorWhileWriting(p, visible, row);
   if (visible) {
-    moveTo(best, row, column);
-    const bool underline = shape == CursorShape::Underline;
-    if (family_.shapes == TerminalFamily::CursorShapes::Decscusr) {
-      const int style = underline ? 3 : 1;
-      if (style != cursorStyle_) {
-        best.out += "\x1b[";
-        appendNumber(best.out, style);
-        best.out += " q";
-        cursorStyle_ = style;
-      }
-    } else if (family_.shapes == TerminalFamily::CursorShapes::LinuxCursorSize) {
-      // The console's cursor size: 2 an underline, 4 the lower half.
-      const int size = underline ? 2 : 4;
-      if (size != cursorStyle_) {
-        best.out += "\x1b[?";
-        appendNumber(best.out, size);
-        best.out += 'c';
-        cursorStyle_ = size;
-      }
-    }
-    if ((hide || !wasShown) && family_.hideCursor) best.out += kShowCursor;
+    moveTo(p, row, column);
+    sendCursorShape(p, shape);
+    if ((hide || !wasShown) && family_.hideCursor) p.out += kShowCursor;
   }
   shape_ = visible ? shape : CursorShape::Hidden;
   shapeKnown_ = true;
-  view_ = std::move(best.view);
-  if (!hide || !family_.hideCursor) return std::move(best.out);
-  return kHideCursor + best.out;
+  view_ = std::move(p.view);
+  if (!hide || !family_.hideCursor) return std::move(p.out);
+  return kHideCursor + p.out;
+}
+
+std::string Renderer::render(Screen& screen) {
+  const std::uint64_t scrolls = screen.scrollCount() - scrollsShown_;
+  scrollsShown_ = screen.scrollCount();
+  // What the terminal is to show: the console's top-left part, moved just
+  // far enough down and right to hold the cursor on a small terminal.
+  const Origin origin = originFor(screen);
+  const bool moved = origin.top != 0 || origin.left != 0 || origin_.top != 0 || origin_.left != 0;
+  origin_ = origin;
+  const Frame frame = frameOf(screen, origin);
+  Pass update = known_ ? cheapestUpdate(frame, scrolls, moved) : repaint(frame);
+  for (int beeps = screen.takeBeeps(); beeps > 0; --beeps) update.out += '\a';
+  return withCursor(std::move(update), screen.cursorShape(), screen.row() - origin.top,
+                    std::min(screen.column(), kScreenColumns) - origin.left);
 }
 
 std::string Renderer::finish(Screen& screen) {
@@ -432,8 +444,8 @@ std::string Renderer::finish(Screen& screen) {
 }
 
 bool Renderer::forget(TerminalSize size) {
-  setSize(size);
-  invalidate();
+  size_ = size;
+  known_ = false;
   return true;
 }
 

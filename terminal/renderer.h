@@ -75,17 +75,9 @@ class Renderer final : public ScreenOutput {
   // The last update, then the cursor parked.
   std::string finish(Screen& screen) override;
 
-  // The next render repaints everything, at the new size.
-  bool forget(TerminalSize size) override;
-
   // What the terminal shows is unknown (start, resize, resume): the next
-  // render repaints everything.
-  void invalidate() { known_ = false; }
-
-  // At the end of the run: the cursor to where the output left it, for the
-  // terminal to show it there.
-  std::string park(const Screen& screen);
-  void setSize(TerminalSize size);
+  // render repaints everything, at the new size.
+  bool forget(TerminalSize size) override;
 
  private:
   // What the terminal is taken to show, colours as it shows them (see
@@ -129,6 +121,15 @@ class Renderer final : public ScreenOutput {
   bool paintRowFrom(Pass& p, const ScreenRow& want, int row, int first, int eraseAt,
                     std::size_t limit) const;
   bool paintRow(Pass& p, const ScreenRow& want, int row, std::size_t limit) const;
+  // The columns to try blanking a row's end from; 0: not blanking it.
+  struct EraseChoices {
+    int at[3] = {0, 0, 0};
+    int count = 1;
+  };
+  int firstChange(const ScreenRow& want, const ScreenRow& have) const;
+  EraseChoices eraseChoices(const ScreenRow& want, const ScreenRow& have, int first) const;
+  bool paintRowShortest(Pass& p, const ScreenRow& want, int row, int first,
+                        const EraseChoices& choices, std::size_t limit) const;
   bool paintDiff(Pass& p, const Frame& frame, std::size_t limit) const;
   // The glyph bytes of the cells that differ and are not blank: no way of
   // painting can write less.
@@ -136,6 +137,20 @@ class Renderer final : public ScreenOutput {
   Origin originFor(const Screen& screen) const;
   void scrollWindow(Pass& p, int count, bool region) const;
   void clearAll(Pass& p) const;
+
+  // The steps of a render: the frame; the whole terminal painted afresh, or
+  // the cheapest of the ways to update it; the cursor.
+  static Frame frameOf(const Screen& screen, Origin origin);
+  int firstGlyphColor(const Frame& frame) const;
+  Pass repaint(const Frame& frame);
+  Pass cheapestUpdate(const Frame& frame, std::uint64_t scrolls, bool moved) const;
+  bool hidesCursorWhileWriting(const Pass& p, bool visible, int row) const;
+  void sendCursorShape(Pass& p, CursorShape shape);
+  std::string withCursor(Pass p, CursorShape shape, int row, int column);
+
+  // At the end of the run: the cursor to where the output left it, for the
+  // terminal to show it there.
+  std::string park(const Screen& screen);
 
   bool colors_;
   const TerminalFamily& family_;
@@ -146,5 +161,5 @@ class Renderer final : public ScreenOutput {
   std::uint64_t scrollsShown_ = 0;
   CursorShape shape_ = CursorShape::Hidden;
   bool shapeKnown_ = false;
-  int cursorStyle_ = -1;  // the last DECSCUSR style sent
+  CursorShape shapeSent_ = CursorShape::Hidden;  // the last shape's code sent; Hidden: none
 };

@@ -6,15 +6,21 @@ using Shapes = TerminalFamily::CursorShapes;
 
 using palette::Codes;
 
-constexpr TerminalFamily kXterm{"xterm", true, true, true, true, Shapes::Decscusr, true,
+// DECSCUSR: 3 a blinking underline, 1 a blinking block.
+constexpr Shapes kDecscusr{"\x1b[3 q", "\x1b[1 q"};
+// The Linux console's cursor size: 2 an underline, 4 the lower half.
+constexpr Shapes kLinuxCursorSize{"\x1b[?2c", "\x1b[?4c"};
+constexpr Shapes kNoShapes{};
+
+constexpr TerminalFamily kXterm{"xterm", true, true, true, true, kDecscusr, true,
                                 Codes::Osc, true, "\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h"};
-constexpr TerminalFamily kRxvt{"rxvt", true, true, true, true, Shapes::Decscusr, false,
+constexpr TerminalFamily kRxvt{"rxvt", true, true, true, true, kDecscusr, false,
                                Codes::Osc, false, "\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h"};
-constexpr TerminalFamily kLinux{"linux", true, true, false, true, Shapes::LinuxCursorSize, true,
+constexpr TerminalFamily kLinux{"linux", true, true, false, true, kLinuxCursorSize, true,
                                 Codes::LinuxConsole, false, "\x1b[0m\x1b[?7h\x1b[?0c\x1b[?25h"};
-constexpr TerminalFamily kVt220{"vt220", false, true, false, true, Shapes::None, true,
+constexpr TerminalFamily kVt220{"vt220", false, true, false, true, kNoShapes, true,
                                 Codes::None, false, "\x1b[0m\x1b[?7h\x1b[?25h"};
-constexpr TerminalFamily kVt100{"vt100", false, false, false, false, Shapes::None, true,
+constexpr TerminalFamily kVt100{"vt100", false, false, false, false, kNoShapes, true,
                                 Codes::None, false, "\x1b[0m\x1b[?7h"};
 
 bool startsWith(std::string_view s, std::string_view prefix) {

@@ -34,7 +34,13 @@
 #include "terminal/palette.h"
 
 struct TerminalFamily {
-  enum class CursorShapes { Decscusr, LinuxCursorSize, None };
+  // The codes that give the cursor its shape: an underline in overwrite
+  // mode, a block or the lower half in insert mode; empty where the family
+  // has none.
+  struct CursorShapes {
+    std::string_view underline;
+    std::string_view insert;
+  };
 
   std::string_view name;
   bool colors;         // SGR 30-37 and 90-97 foregrounds, 40 background

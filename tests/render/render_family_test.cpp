@@ -225,7 +225,7 @@ TEST_P(RenderFamily, PictureAndCodesFitTheFamily) {
     EXPECT_EQ(describe(rig.faults()), "");
     EXPECT_EQ(codesOutside(bytes, list), std::vector<std::string>{});
     // The console's cursor size, which the emulator does not show.
-    if (family.shapes == TerminalFamily::CursorShapes::LinuxCursorSize) {
+    if (family.name == "linux") {
       const char* want = step == 1 ? "\x1b[?2c" : step == 2 ? "\x1b[?4c" : nullptr;
       if (want != nullptr) {
         EXPECT_NE(bytes.find(want), std::string::npos) << "cursor size";

@@ -133,8 +133,8 @@ class RandomRun {
       rig.resize(sizes[pick(0, static_cast<int>(std::size(sizes)) - 1)]);
       return "resize";
     }
-    rig.renderer().invalidate();
-    return "invalidate";
+    rig.forget();
+    return "forget";
   }
 
   bool check(RenderRig& rig, const std::string& what) {

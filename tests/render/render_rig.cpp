@@ -106,7 +106,8 @@ std::vector<std::string> screenDifferences(const Screen& model, const EmulatedTe
     }
     // Overwrite shows an underline, insert a block.
     const int shape = model.cursorShape() == CursorShape::Underline ? 2 : 1;
-    if (family.shapes == TerminalFamily::CursorShapes::Decscusr && term.cursorShape() != shape) {
+    if (family.shapes.underline == xtermFamily().shapes.underline &&
+        term.cursorShape() != shape) {
       fault("cursor shape " + std::to_string(term.cursorShape()) + ", wanted " +
             std::to_string(shape));
     }
@@ -118,8 +119,9 @@ RenderRig::RenderRig(TerminalSize size, bool colors, const TerminalFamily& famil
     : colors_(colors && family.colors),
       family_(family),
       renderer_(colors, family),
-      terminal_(size.rows, size.columns) {
-  renderer_.setSize(size);
+      terminal_(size.rows, size.columns),
+      size_(size) {
+  renderer_.forget(size);
   watch_.setEdges(size);
   terminal_.feed(kLeftovers);
   // A terminal that cannot hide the cursor is sent automatic wrap off only.
@@ -140,12 +142,13 @@ std::string RenderRig::render() {
 void RenderRig::resize(TerminalSize size) {
   terminal_.resize(size.rows, size.columns);
   watch_.setEdges(size);
-  renderer_.setSize(size);
+  size_ = size;
+  renderer_.forget(size);
 }
 
 void RenderRig::scribble(const std::string& bytes) {
   terminal_.feed(bytes);
-  renderer_.invalidate();
+  renderer_.forget(size_);
 }
 
 std::vector<std::string> RenderRig::faults() {

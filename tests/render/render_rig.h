@@ -38,6 +38,8 @@ class RenderRig {
   // Something else wrote on the terminal (a shell during a stop, say); the
   // renderer is told its picture is lost.
   void scribble(const std::string& bytes);
+  // The renderer is told its picture is lost, the terminal untouched.
+  void forget() { scribble(""); }
 
   // Everything wrong since the last call: cells, cursor, and from the edge
   // watch, writes past the edges and scrolls other than the text window's.
@@ -52,6 +54,7 @@ class RenderRig {
   Renderer renderer_;
   EmulatedTerminal terminal_;
   EdgeWatch watch_;
+  TerminalSize size_;
   std::size_t bytes_ = 0;
 };
 
