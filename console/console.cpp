@@ -47,12 +47,11 @@ std::string Console::callSiteAddress(const CallSite& where) {
   return text;
 }
 
-float Console::inputNumber(std::string_view promptUtf8, bool questionMark,
-                           CallSite where) {
+float Console::inputNumber(std::string_view promptUtf8, Mark mark, CallSite where) {
   const std::string prompt = cp437::fromUtf8(promptUtf8);
   for (;;) {
     screen_.writeText(prompt);
-    if (questionMark) screen_.writeText("? ");
+    if (mark == Mark::QuestionMark) screen_.writeText("? ");
     LineEditor editor(screen_);
     for (;;) {
       screen_.setCursorShape(editor.cursorShape());

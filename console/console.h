@@ -23,8 +23,12 @@ class Console {
   void printText(std::string_view utf8, PrintSeparator separator);
   void printNumber(float value, PrintSeparator separator);
 
-  // Asks until a line holds an acceptable number and returns it.
-  float inputNumber(std::string_view promptUtf8, bool questionMark,
+  // What follows the prompt before the typed line.
+  enum class Mark { None, QuestionMark };
+
+  // Asks until a line holds an acceptable number and returns it. With
+  // Mark::QuestionMark, "? " follows the prompt.
+  float inputNumber(std::string_view promptUtf8, Mark mark = Mark::None,
                     CallSite where = CallSite::current());
 
   [[noreturn]] void endProgram();

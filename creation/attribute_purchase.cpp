@@ -49,7 +49,7 @@ void purchaseAttributes(Console& console, CharacterRecord& record) {
   console.printText(kWarning, PrintSeparator::LineEnd);
   // Every answer is kept as typed; only the values the table knows are paid.
   for (const Attribute& attribute : attributes) {
-    const float value = console.inputNumber(attribute.prompt, false);
+    const float value = console.inputNumber(attribute.prompt);
     record.*attribute.value = value;
     record.pointPool -= attributeCost(value);
   }

@@ -22,7 +22,7 @@ constexpr std::string_view kContactAddress = "quelmar@example.org";
 void ProgramFlow::run() {
   showTitle();
   for (;;) {
-    if (!creationPass()) continue;
+    if (creationPass() == Road::NewPass) continue;
     Road road = levelMenu();
     if (road == Road::NewPass) continue;
     if (road == Road::Sheet) {
@@ -43,26 +43,26 @@ void ProgramFlow::showTitle() {
   console_.printText("Programe de Tobrel", kLine);
 }
 
-bool ProgramFlow::creationPass() {
+Road ProgramFlow::creationPass() {
   purchaseAttributes(console_, record_);
-  if (chooseRace(console_, record_)) return false;
+  if (chooseRace(console_, record_) == Road::NewPass) return Road::NewPass;
   askAdjustment(console_, record_);
   showAttributeLevels(console_, record_);
-  return true;
+  return Road::Onward;
 }
 
-ProgramFlow::Road ProgramFlow::levelMenu() {
+Road ProgramFlow::levelMenu() {
   console_.setColor(kLevelMenuColor);
   console_.printText("1 deb", kLine);
   console_.printText("2 suite", kLine);
   console_.printText("3 quit", kLine);
-  record_.menuChoice = console_.inputNumber("Choix :", false);
+  record_.menuChoice = console_.inputNumber("Choix :");
   if (record_.menuChoice == 1) return Road::NewPass;
   if (record_.menuChoice == 3) return Road::Farewell;
   return Road::Sheet;
 }
 
-ProgramFlow::Road ProgramFlow::finalMenu() {
+Road ProgramFlow::finalMenu() {
   console_.setColor(kFinalMenuColor);
   console_.locate(21, 3);
   console_.printText("quit   debut   ", kLine);
@@ -71,7 +71,7 @@ ProgramFlow::Road ProgramFlow::finalMenu() {
   console_.printText("1", kLine);
   console_.locate(21, 8);
   console_.printText("2", kLine);
-  record_.finalChoice = console_.inputNumber("", true);
+  record_.finalChoice = console_.inputNumber("", Console::Mark::QuestionMark);
   return record_.finalChoice == 2 ? Road::NewPass : Road::Farewell;
 }
 

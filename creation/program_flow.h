@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "creation/character_record.h"
+#include "creation/road.h"
 
 // The program's name and version, as the title, the farewell and
 // `quelmar --version` show it.
@@ -20,9 +21,8 @@ class ProgramFlow {
 
  private:
   void showTitle();
-  // One pass up to the level menu's answer. False when the pass restarts.
-  bool creationPass();
-  enum class Road { NewPass, Sheet, Farewell };
+  // One pass up to its attribute levels: NewPass when it restarts, Onward.
+  Road creationPass();
   Road levelMenu();
   Road finalMenu();
   void farewell();

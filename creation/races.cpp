@@ -51,31 +51,31 @@ void applyRaceRow(CharacterRecord& record, const RaceRow& row) {
   record.maximumKarma = static_cast<float>(row.maximumKarma);
 }
 
-bool chooseRace(Console& console, CharacterRecord& record) {
+Road chooseRace(Console& console, CharacterRecord& record) {
   console.setColor(kTitleColor);
   console.printText("Race", PrintSeparator::LineEnd);
   console.setColor(kMenuColor);
   for (const RaceRow& row : raceTable) console.printText(row.menuLine, PrintSeparator::LineEnd);
   console.printText(kRestartLine, PrintSeparator::LineEnd);
   console.setColor(kTitleColor);
-  record.menuChoice = console.inputNumber("choix :", false);
+  record.menuChoice = console.inputNumber("choix :");
 
   // The bonuses belong to the race being chosen now, whatever comes of it.
   record.woundBonus = 0;
   record.physicalDefenseBonus = 0;
-  if (record.menuChoice == kRestartChoice) return true;
+  if (record.menuChoice == kRestartChoice) return Road::NewPass;
 
   // An answer that names no race is the character without one: otherwise
   // the adjustment would copy an earlier pass's adjusted values (or zeroes)
   // over the attributes just typed, and the sheet would mix two characters.
   const RaceRow* row = findRaceRow(record.menuChoice);
   applyRaceRow(record, row != nullptr ? *row : raceTable.back());
-  return false;
+  return Road::Onward;
 }
 
 void askAdjustment(Console& console, CharacterRecord& record) {
   console.setColor(kAdjustmentColor);
-  record.adjustChoice = console.inputNumber(kAdjustmentQuestion, false);
+  record.adjustChoice = console.inputNumber(kAdjustmentQuestion);
   if (record.adjustChoice != kAdjustChoice) return;
   for (const Attribute& attribute : attributes) record.*attribute.value = record.*attribute.adjusted;
 }

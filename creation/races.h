@@ -9,6 +9,7 @@
 
 #include "console/console.h"
 #include "creation/character_record.h"
+#include "creation/road.h"
 
 struct RaceRow {
   int choice;  // the number typed to pick the row
@@ -39,8 +40,8 @@ const RaceRow* findRaceRow(float choice);
 void applyRaceRow(CharacterRecord& record, const RaceRow& row);
 
 // The race menu and its answer, which fills the record from its row.
-// True when the player asked for a new pass (answer 9).
-bool chooseRace(Console& console, CharacterRecord& record);
+// NewPass when the player asked for a new pass (answer 9), otherwise Onward.
+Road chooseRace(Console& console, CharacterRecord& record);
 
 // The adjustment question: answer 1 puts the adjusted attributes in place
 // of the typed ones.

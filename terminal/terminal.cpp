@@ -25,7 +25,7 @@ constexpr int kIn = STDIN_FILENO;
 constexpr int kOut = STDOUT_FILENO;
 constexpr auto kAbortPause = std::chrono::milliseconds(300);
 
-std::int64_t nowMs() {
+std::int64_t steadyNowMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
@@ -217,35 +217,27 @@ void Terminal::takeAnswers() {
   }
 }
 
-std::optional<Key> Terminal::nextKey(Wait wait) {
-  for (;;) {
-    // Woken or not, every flag is looked at before the next poll.
-    terminal_state::clearWake();
-    if (const int sig = terminal_state::endRequested()) throw RunEnded{.signal = sig};
-    if (terminal_state::takeInterrupt()) return Key::of(KeyCode::CtrlBreak);
-    if (lastScreen_ != nullptr && redrawIfAsked()) {
-      write(output_->render(*lastScreen_));
-      reader_->screenShown();
-    }
-    // The time of the last wake: a deadline is only ever passed while the
-    // wait sleeps, so it is never missed, and the thousands of keys of a
-    // block read from a file cost no clock reading each.
-    if (auto key = reader_->next(lastWakeMs_)) return key;
-    if (inputEnded_) return std::nullopt;
-    int timeout = -1;
-    if (wait == Wait::Poll) {
-      timeout = 0;
-    } else if (auto deadline = reader_->deadline()) {
-      timeout = static_cast<int>(std::max<std::int64_t>(*deadline - nowMs(), 0));
-    }
-    if (!fill(timeout)) inputEnded_ = true;
-    if (wait == Wait::Poll) return reader_->next(lastWakeMs_);
+std::int64_t Terminal::nowMs() const { return steadyNowMs(); }
+
+// Woken or not, every flag is looked at before the next poll.
+std::optional<Key> Terminal::before() {
+  terminal_state::clearWake();
+  if (const int sig = terminal_state::endRequested()) throw RunEnded{.signal = sig};
+  if (terminal_state::takeInterrupt()) return Key::of(KeyCode::CtrlBreak);
+  if (lastScreen_ != nullptr && redrawIfAsked()) {
+    write(output_->render(*lastScreen_));
+    reader_->screenShown();
   }
+  return std::nullopt;
 }
 
-std::optional<Key> Terminal::waitKey() { return nextKey(Wait::Block); }
+void Terminal::waitAndTake(int timeoutMs) {
+  if (!fill(timeoutMs)) inputEnded_ = true;
+}
 
-std::optional<Key> Terminal::readyKey() { return nextKey(Wait::Poll); }
+std::optional<Key> Terminal::waitKey() { return nextKey(*reader_, *this, Wait::Block); }
+
+std::optional<Key> Terminal::readyKey() { return nextKey(*reader_, *this, Wait::Poll); }
 
 std::optional<Key> Terminal::waitAnyKey() {
   if (lineKeys_ == nullptr || !haveModes_) return waitKey();

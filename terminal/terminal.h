@@ -19,10 +19,11 @@
 #include "console/backend.h"
 #include "terminal/key_reader.h"
 #include "terminal/line_mode.h"
+#include "terminal/key_wait.h"
 #include "terminal/run_mode.h"
 #include "terminal/screen_output.h"
 
-class Terminal final : public Backend {
+class Terminal final : public Backend, private KeySource {
  public:
   explicit Terminal(const StartOptions& options = {});
   ~Terminal() override;
@@ -48,9 +49,18 @@ class Terminal final : public Backend {
   int writeError() const { return writeError_; }
 
  private:
-  enum class Wait { Block, Poll };
+  // The key waits' source: standard input, and the signals' flags.
+  std::int64_t nowMs() const override;
+  // The time of the last wake: a deadline is only ever passed while the
+  // wait sleeps, so it is never missed, and the thousands of keys of a
+  // block read from a file cost no clock reading each.
+  std::int64_t keysTimeMs() const override { return lastWakeMs_; }
+  std::optional<Key> before() override;
+  bool ended() const override { return inputEnded_; }
+  void takeReady() override { waitAndTake(0); }
+  void waitAndTake(int timeoutMs) override;
+
   void takeEarlyKeys(bool typedAsLines);
-  std::optional<Key> nextKey(Wait wait);
   bool fill(int timeoutMs);
   void takeAnswers();
   void write(const std::string& bytes);

@@ -55,7 +55,13 @@ bool haveSaved_ = false;
 termios saved_{};
 termios raw_{};
 bool outputModes_ = false;
-volatile sig_atomic_t active_ = 0;
+// Where the terminal stands. Plain numbers, for handlers to read and write.
+enum Phase : sig_atomic_t {
+  kAsFound = 0,         // not armed yet, or put back at the end
+  kInProgramModes = 1,  // in the program's modes
+  kPutBackForStop = 2,  // put back for a stop, to be entered again
+};
+volatile sig_atomic_t phase_ = kAsFound;
 volatile sig_atomic_t interrupt_ = 0;
 volatile sig_atomic_t redraw_ = 0;
 volatile sig_atomic_t resumed_ = 0;
@@ -189,9 +195,9 @@ void onWindowChange(int) {
 
 void onStop(int) {
   const int savedErrno = errno;
-  if (active_) {
+  if (phase_ != kAsFound) {
     restore();
-    active_ = 2;  // restored for the stop, to be entered again
+    phase_ = kPutBackForStop;
   }
   ::kill(::getpid(), SIGSTOP);
   errno = savedErrno;
@@ -260,8 +266,8 @@ void putBack(bool writeUndo) {
   sigset_t before;
   sigfillset(&all);
   ::pthread_sigmask(SIG_BLOCK, &all, &before);
-  if (active_ == 1) {
-    active_ = 0;
+  if (phase_ == kInProgramModes) {
+    phase_ = kAsFound;
     if (writeUndo && outputModes_) writeAll(outputFd_, undo());
     // The answers still on their way are read here, in raw mode, not by
     // the shell.
@@ -282,7 +288,7 @@ void arm(int modesFd, const termios* saved, const termios* raw, int outputFd, bo
     raw_ = *raw;
   }
   outputModes_ = outputModes;
-  active_ = 1;
+  phase_ = kInProgramModes;
   if (outputModes_) writeAll(outputFd_, start_.view());
 }
 
@@ -315,10 +321,10 @@ void restoreAfterUndoWritten() { putBack(false); }
 void reenter() {
   // Also after a stop that did not pass through our handler (SIGSTOP): the
   // shell may have put its own modes back meanwhile.
-  if (active_ == 0) return;
+  if (phase_ == kAsFound) return;
   if (haveSaved_) ::tcsetattr(modesFd_, TCSANOW, &raw_);
   if (outputModes_) writeAll(outputFd_, again_.view());
-  active_ = 1;
+  phase_ = kInProgramModes;
 }
 
 void changeModes(const termios& modes) {
@@ -328,7 +334,7 @@ void changeModes(const termios& modes) {
   ::pthread_sigmask(SIG_BLOCK, &all, &before);
   if (haveSaved_) {
     raw_ = modes;
-    if (active_ == 1) ::tcsetattr(modesFd_, TCSANOW, &raw_);
+    if (phase_ == kInProgramModes) ::tcsetattr(modesFd_, TCSANOW, &raw_);
   }
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }

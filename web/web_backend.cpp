@@ -14,8 +14,6 @@ constexpr TerminalSize kPageSize{kScreenRows, kScreenColumns};
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr int kAbortPauseMs = 300;
 
-std::int64_t nowMs() { return static_cast<std::int64_t>(page::nowMs()); }
-
 }  // namespace
 
 WebBackend::WebBackend() { output_.forget(kPageSize); }
@@ -31,26 +29,24 @@ void WebBackend::present(Screen& screen) {
   keys_.screenShown();
 }
 
+std::int64_t WebBackend::nowMs() const { return static_cast<std::int64_t>(page::nowMs()); }
+
 void WebBackend::takeTyped() {
   const std::string typed = page::takeInput();
   if (!typed.empty()) keys_.feed(typed, nowMs());
 }
 
-std::optional<Key> WebBackend::nextKey(bool wait) {
-  for (;;) {
-    takeTyped();
-    if (auto key = keys_.next(nowMs())) return key;
-    if (!wait) return std::nullopt;
-    int timeout = -1;
-    if (auto deadline = keys_.deadline())
-      timeout = static_cast<int>(std::max<std::int64_t>(*deadline - nowMs(), 0));
-    page::waitInput(timeout);
-  }
+// What was typed meanwhile is fed before every look at the keys.
+std::optional<Key> WebBackend::before() {
+  takeTyped();
+  return std::nullopt;
 }
 
-std::optional<Key> WebBackend::waitKey() { return nextKey(true); }
+void WebBackend::waitAndTake(int timeoutMs) { page::waitInput(timeoutMs); }
 
-std::optional<Key> WebBackend::readyKey() { return nextKey(false); }
+std::optional<Key> WebBackend::waitKey() { return nextKey(keys_, *this, Wait::Block); }
+
+std::optional<Key> WebBackend::readyKey() { return nextKey(keys_, *this, Wait::Poll); }
 
 void WebBackend::discardTypeAhead() {
   page::dropInput();

@@ -8,9 +8,10 @@
 
 #include "console/backend.h"
 #include "terminal/key_decoder.h"
+#include "terminal/key_wait.h"
 #include "terminal/renderer.h"
 
-class WebBackend final : public Backend {
+class WebBackend final : public Backend, private KeySource {
  public:
   WebBackend();
 
@@ -31,7 +32,11 @@ class WebBackend final : public Backend {
   void finish(Screen& screen);
 
  private:
-  std::optional<Key> nextKey(bool wait);
+  // The key waits' source: what the page took from xterm.js.
+  std::int64_t nowMs() const override;
+  std::optional<Key> before() override;
+  void takeReady() override {}
+  void waitAndTake(int timeoutMs) override;
   void takeTyped();
 
   Renderer output_;

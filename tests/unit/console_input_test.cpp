@@ -31,7 +31,7 @@ struct ConsoleInput : ::testing::Test {
 TEST_F(ConsoleInput, AcceptedLineReturnsItsNumberAndEndsTheLine) {
   console.locate(3, 1);
   backend.typeLine(" 12 ");
-  EXPECT_EQ(console.inputNumber("Choix :", false), 12.0f);
+  EXPECT_EQ(console.inputNumber("Choix :"), 12.0f);
   EXPECT_EQ(rowOf(console, 3), "Choix : 12");
   EXPECT_EQ(console.screen().row(), 4);
   EXPECT_EQ(console.screen().column(), 1);
@@ -54,7 +54,7 @@ TEST_F(ConsoleInput, RejectedLinesAreReportedAndAskedAgain) {
     con.locate(10, 1);
     b.typeLine(c.typed);
     b.typeLine("7");
-    EXPECT_EQ(con.inputNumber("Choix :", false), 7.0f) << c.typed;
+    EXPECT_EQ(con.inputNumber("Choix :"), 7.0f) << c.typed;
     for (int i = 0; i < 5; ++i) EXPECT_EQ(rowOf(con, 10 + i), c.rows[i]) << c.typed << " row " << 10 + i;
   }
 }
@@ -63,7 +63,7 @@ TEST_F(ConsoleInput, RejectionAtTheBottomScrollsTheRowsUp) {
   console.locate(24, 1);
   backend.typeLine("x");
   backend.typeLine("3");
-  EXPECT_EQ(console.inputNumber("choix :", false), 3.0f);
+  EXPECT_EQ(console.inputNumber("choix :"), 3.0f);
   EXPECT_EQ(rowOf(console, 20), "choix :x");
   EXPECT_EQ(rowOf(console, 21), "");
   EXPECT_EQ(rowOf(console, 22), "Recommencer depuis le début");
@@ -74,14 +74,14 @@ TEST_F(ConsoleInput, RejectionAtTheBottomScrollsTheRowsUp) {
 TEST_F(ConsoleInput, QuestionMarkFollowsThePrompt) {
   console.locate(22, 1);
   backend.typeLine("2");
-  EXPECT_EQ(console.inputNumber("", true), 2.0f);
+  EXPECT_EQ(console.inputNumber("", Console::Mark::QuestionMark), 2.0f);
   EXPECT_EQ(rowOf(console, 22), "? 2");
 }
 
 TEST_F(ConsoleInput, PromptEndingInColumn80PutsTheAnswerOnTheNextRow) {
   console.locate(5, 71);
   backend.typeLine("4");
-  EXPECT_EQ(console.inputNumber("Endurance ", false), 4.0f);
+  EXPECT_EQ(console.inputNumber("Endurance "), 4.0f);
   EXPECT_EQ(console.screen().cell(6, 1).ch, '4');
   EXPECT_EQ(console.screen().row(), 7);
 }
@@ -89,7 +89,7 @@ TEST_F(ConsoleInput, PromptEndingInColumn80PutsTheAnswerOnTheNextRow) {
 TEST_F(ConsoleInput, LineEndingInColumn80LeavesOneEmptyRow) {
   console.locate(5, 1);
   backend.typeLine("1" + std::string(72, ' '));
-  console.inputNumber("Choix :", false);
+  console.inputNumber("Choix :");
   // The cursor stood at column 1 of row 6 when Enter came.
   EXPECT_EQ(console.screen().row(), 7);
   EXPECT_EQ(console.screen().column(), 1);
@@ -98,7 +98,7 @@ TEST_F(ConsoleInput, LineEndingInColumn80LeavesOneEmptyRow) {
 TEST_F(ConsoleInput, WaitingCharactersAreTypedInGroupsOf16) {
   backend.keysWaiting = true;
   backend.typeLine("12345678901234567890");
-  console.inputNumber("", false);
+  console.inputNumber("");
   // One screen update before the first key, one after the group of 16, one
   // after the group of 4 (Enter waits its turn).
   EXPECT_EQ(backend.presents(), 3);
@@ -106,7 +106,7 @@ TEST_F(ConsoleInput, WaitingCharactersAreTypedInGroupsOf16) {
   FakeBackend oneByOne;
   Console other(oneByOne);
   oneByOne.typeLine("12345678901234567890");
-  other.inputNumber("", false);
+  other.inputNumber("");
   EXPECT_EQ(oneByOne.presents(), 21);
 }
 
@@ -117,7 +117,7 @@ TEST_F(ConsoleInput, BreakKeyWritesRuptureAfterTheLastCharacter) {
   backend.queue(Key::of(KeyCode::Left));
   backend.queue(Key::ch(Control::CtrlC));
   backend.typeLine("5");  // typed ahead: discarded
-  EXPECT_THROW(console.inputNumber("Force ", false), RunEnded);
+  EXPECT_THROW(console.inputNumber("Force "), RunEnded);
   EXPECT_EQ(rowOf(console, 8), "Force 123*Rupture*");
   EXPECT_EQ(rowOf(console, 9), "") << "no closing message when not interactive";
   EXPECT_EQ(backend.keysLeft(), 0u);
@@ -130,7 +130,7 @@ TEST_F(ConsoleInput, AbortOnTheTerminalAsksForAKey) {
   b.queue(Key::ch('1'));
   b.queue(Key::ch('2'));
   b.queue(Key::ch(Control::CtrlC));
-  EXPECT_THROW(con.inputNumber("Force ", false), RunEnded);
+  EXPECT_THROW(con.inputNumber("Force "), RunEnded);
   EXPECT_EQ(rowOf(con, 8), "Force 12*Rupture*");
   EXPECT_EQ(rowOf(con, 9), "Appuyez sur une touche pour retourner au système");
   EXPECT_EQ(b.pauses, 1);
@@ -143,7 +143,7 @@ TEST_F(ConsoleInput, InputEndingMidLineIsAFatalReport) {
   backend.queue(Key::ch('1'));
   backend.queue(Key::ch('4'));
   backend.queue(Key::of(KeyCode::Home));
-  EXPECT_THROW(console.inputNumber("Volonté ", false), RunEnded);
+  EXPECT_THROW(console.inputNumber("Volonté "), RunEnded);
   EXPECT_EQ(rowOf(console, 4), "Volonté 14");
   const std::string report = rowOf(console, 5);
   const std::string head = "Entrée hors des limites du fichier dans module CREATION à l'adresse ";

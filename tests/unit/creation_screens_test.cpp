@@ -185,7 +185,7 @@ using RaceScreen = CreationScreen;
 TEST_F(RaceScreen, MenuAndQuestionsInTheirColours) {
   setAttributes(record, {10, 10, 10, 10, 10, 10});
   answer({"2", "2"});
-  EXPECT_FALSE(chooseRace(console, record));
+  EXPECT_EQ(chooseRace(console, record), Road::Onward);
   askAdjustment(console, record);
   expectRows(1, {
                     {"Race", 10},
@@ -237,7 +237,7 @@ TEST_F(RaceScreen, RaceAndAdjustmentAnswers) {
     CharacterRecord fresh;
     setAttributes(fresh, c.typed);
     answer({c.race, c.adjust});
-    EXPECT_FALSE(chooseRace(console, fresh));
+    EXPECT_EQ(chooseRace(console, fresh), Road::Onward);
     askAdjustment(console, fresh);
     EXPECT_EQ(attributesOf(fresh), c.attributes);
     EXPECT_EQ(adjustedOf(fresh), c.adjusted);
@@ -268,7 +268,7 @@ TEST_F(RaceScreen, RestartAnswerZeroesTheBonusesAndNothingElse) {
   record = afterSylphelinPass();
   record.woundBonus = 3;
   answer({"9"});
-  EXPECT_TRUE(chooseRace(console, record));
+  EXPECT_EQ(chooseRace(console, record), Road::NewPass);
   EXPECT_EQ(record.menuChoice, 9);
   EXPECT_EQ(record.woundBonus, 0);
   EXPECT_EQ(record.physicalDefenseBonus, 0);
@@ -300,7 +300,7 @@ TEST_F(RaceScreen, AnswerNamingNoRaceTakesTheRowWithoutARace) {
       SCOPED_TRACE(testing::Message() << what << ", race answer " << choice);
       record = start();
       answer({choice, "1"});
-      EXPECT_FALSE(chooseRace(console, record));
+      EXPECT_EQ(chooseRace(console, record), Road::Onward);
       askAdjustment(console, record);
       EXPECT_EQ(record.menuChoice, std::stof(std::string(choice)));
       EXPECT_EQ(record.adjustChoice, 1) << "the question is still asked";
@@ -322,7 +322,7 @@ TEST_F(RaceScreen, AnswerNamingNoRaceTakesTheRowWithoutARace) {
 TEST_F(RaceScreen, LaterRaceReplacesEveryValueOfTheEarlierOne) {
   record = afterSylphelinPass();
   answer({"1", "2"});
-  EXPECT_FALSE(chooseRace(console, record));
+  EXPECT_EQ(chooseRace(console, record), Road::Onward);
   askAdjustment(console, record);
   EXPECT_EQ(record.flightModifier, 0);
   EXPECT_EQ(record.physicalDefenseBonus, 0);
@@ -374,7 +374,7 @@ TEST_F(LevelScreen, IndexesAndLevelsUseTheAttributesAfterTheQuestion) {
     CharacterRecord fresh;
     setAttributes(fresh, {c.dexterity, c.strength, 10, 10, 10, 10});
     answer({c.race, c.adjust});
-    ASSERT_FALSE(chooseRace(console, fresh));
+    ASSERT_EQ(chooseRace(console, fresh), Road::Onward);
     askAdjustment(console, fresh);
     showAttributeLevels(console, fresh);
     EXPECT_EQ(fresh.movementIndex, c.movementIndex);
@@ -393,7 +393,7 @@ void runPassOfTens(FakeBackend& backend, Console& console, CharacterRecord& reco
   backend.typeLine(race);
   backend.typeLine(adjust);
   purchaseAttributes(console, record);
-  ASSERT_FALSE(chooseRace(console, record));
+  ASSERT_EQ(chooseRace(console, record), Road::Onward);
   askAdjustment(console, record);
   showAttributeLevels(console, record);
   console.setColor(14);
