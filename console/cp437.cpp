@@ -2,6 +2,7 @@
 
 #include <array>
 #include <unordered_map>
+#include <utility>
 
 namespace cp437 {
 namespace {
@@ -57,12 +58,51 @@ std::string encode(char32_t cp) {
   return out;
 }
 
+// The characters where ISO-8859-15 differs from ISO-8859-1: byte, then the
+// character it stands for in -15.
+constexpr std::pair<unsigned char, char32_t> kLatin9[] = {
+    {0xA4, 0x20AC}, {0xA6, 0x0160}, {0xA8, 0x0161}, {0xB4, 0x017D},
+    {0xB8, 0x017E}, {0xBC, 0x0152}, {0xBD, 0x0153}, {0xBE, 0x0178},
+};
+
+// The character a byte stands for in a single-byte set; 0 for none (the C0
+// and C1 controls).
+char32_t characterOf(unsigned char byte, Charset charset) {
+  if (byte < 0x20 || (byte >= 0x7F && byte < 0xA0)) return 0;
+  if (charset == Charset::Latin9) {
+    for (const auto& [b, cp] : kLatin9)
+      if (b == byte) return cp;
+  }
+  return byte;
+}
+
+// The letters of the code page that neither single-byte set has, as the
+// nearest Latin letter.
+constexpr std::pair<char32_t, char> kNearestLetters[] = {
+    {0x03B1, 'a'}, {0x0393, 'G'}, {0x03C0, 'p'}, {0x03A3, 'S'}, {0x03C3, 's'},
+    {0x03C4, 't'}, {0x03A6, 'F'}, {0x0398, 'O'}, {0x03A9, 'O'}, {0x03B4, 'd'},
+    {0x03C6, 'f'}, {0x03B5, 'e'}, {0x0192, 'f'}, {0x20A7, 'P'}, {0x207F, 'n'},
+};
+
+char singleByte(char32_t cp, Charset charset) {
+  for (int b = 0x20; b <= 0xFF; ++b) {
+    if (characterOf(static_cast<unsigned char>(b), charset) == cp) return static_cast<char>(b);
+  }
+  for (const auto& [from, letter] : kNearestLetters)
+    if (from == cp) return letter;
+  return '?';
+}
+
 struct Tables {
   std::array<std::string, 256> utf8;
+  std::array<std::string, 256> latin1;
+  std::array<std::string, 256> latin9;
   std::unordered_map<char32_t, std::uint8_t> codes;
   Tables() {
     for (int i = 0; i < 256; ++i) {
       utf8[i] = encode(kGlyphs[i]);
+      latin1[i] = std::string(1, singleByte(kGlyphs[i], Charset::Latin1));
+      latin9[i] = std::string(1, singleByte(kGlyphs[i], Charset::Latin9));
     }
     // Printable ASCII and the high half map back; the control glyphs too, so
     // that a typed glyph finds its code. Code 0 and 32 share the blank: the
@@ -81,6 +121,27 @@ const Tables& tables() {
 }  // namespace
 
 std::string_view glyph(std::uint8_t code) { return tables().utf8[code]; }
+
+std::string_view glyph(std::uint8_t code, Charset charset) {
+  switch (charset) {
+    case Charset::Latin1: return tables().latin1[code];
+    case Charset::Latin9: return tables().latin9[code];
+    case Charset::Utf8: break;
+  }
+  return tables().utf8[code];
+}
+
+Charset charsetNamed(std::string_view codeset) {
+  if (codeset == "ISO-8859-1") return Charset::Latin1;
+  if (codeset == "ISO-8859-15") return Charset::Latin9;
+  return Charset::Utf8;
+}
+
+std::optional<std::uint8_t> fromByte(unsigned char byte, Charset charset) {
+  const char32_t cp = characterOf(byte, charset);
+  if (cp == 0) return std::nullopt;
+  return fromCodePoint(cp);
+}
 
 std::optional<std::uint8_t> fromCodePoint(char32_t cp) {
   const auto& codes = tables().codes;
@@ -126,9 +187,11 @@ std::string fromUtf8(std::string_view utf8) {
   return out;
 }
 
-std::string toUtf8(std::string_view text) {
+std::string toUtf8(std::string_view text) { return toText(text, Charset::Utf8); }
+
+std::string toText(std::string_view text, Charset charset) {
   std::string out;
-  for (char c : text) out += glyph(static_cast<std::uint8_t>(c));
+  for (char c : text) out += glyph(static_cast<std::uint8_t>(c), charset);
   return out;
 }
 

@@ -74,7 +74,7 @@ int rewriteCost(const ShownTerminal& shown, const ScreenRow& cells, int from, in
   for (int c = from; c < to; ++c) {
     const Cell& cell = cells[c - 1];
     if (!isBlankGlyph(cell.ch) && cell.attr != shown.attr) return -1;
-    cost += static_cast<int>(cp437::glyph(cell.ch).size());
+    cost += static_cast<int>(cp437::glyph(cell.ch, shown.charset).size());
     if (cost >= limit) return -1;
   }
   return cost;
@@ -146,7 +146,8 @@ void appendCursorMove(std::string& out, const ShownTerminal& shown, const Screen
       out += '\r';
       [[fallthrough]];
     case Horizontal::Rewrite:
-      for (int c = plan.rewriteFrom; c < to.column; ++c) out += cp437::glyph(targetRow[c - 1].ch);
+      for (int c = plan.rewriteFrom; c < to.column; ++c)
+        out += cp437::glyph(targetRow[c - 1].ch, shown.charset);
       break;
     case Horizontal::Absolute: appendAbsolute(out, to); break;
   }

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/cp437.h"
 #include "console/screen.h"
 
 // Code 0 draws nothing, like the blank.
@@ -43,6 +44,7 @@ struct ShownTerminal {
   int height = kScreenRows;  // the terminal's rows
   CursorPlace cursor;        // where its cursor stands
   int attr = -1;             // the colour in force, as shown; -1: not known
+  cp437::Charset charset = cp437::Charset::Utf8;  // of the glyphs written again
 };
 
 // Appends to `out` the fewest bytes that take the cursor to `to` (a place the

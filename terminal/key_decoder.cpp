@@ -10,6 +10,8 @@
 //   UTF-8 character        its code page glyph: Char for 128-255, Typed for a
 //                          glyph of a control code (1-31, 127); no glyph, or
 //                          invalid UTF-8: nothing
+//   160-255 in a Latin-1 or Latin-9 terminal: the same for the character of
+//                          the byte; 128-159 (C1 controls): nothing
 //   ESC, then nothing      Esc (Char 27), once the deadline has come
 //   ESC c                  Alt c, for c printable, 127 (Alt 8) or a UTF-8
 //                          character (Alt with its code)
@@ -409,10 +411,22 @@ bool KeyDecoder::ground(unsigned char b) {
     keys_.push_back(Key::ch(8));
   } else if (b < 0x80) {
     keys_.push_back(Key::ch(b));
+  } else if (charset_ != cp437::Charset::Utf8) {
+    singleByte(b);
   } else {
     startUtf8(b);  // a stray byte is dropped
   }
   return true;
+}
+
+// A character of a single-byte set: its code page glyph, as for UTF-8.
+void KeyDecoder::singleByte(unsigned char b) {
+  if (const auto code = cp437::fromByte(b, charset_)) {
+    keys_.push_back(alt_ ? Key::of(KeyCode::Alt, *code)
+                    : *code >= 128 ? Key::ch(*code)
+                                   : Key::typed(*code));
+  }
+  reset();
 }
 
 bool KeyDecoder::afterEsc(unsigned char b) {
@@ -431,6 +445,9 @@ bool KeyDecoder::afterEsc(unsigned char b) {
     return false;
   } else if (b < 0x80) {
     keys_.push_back(Key::of(KeyCode::Alt, static_cast<std::uint8_t>(b == 127 ? 8 : b)));
+  } else if (charset_ != cp437::Charset::Utf8) {
+    alt_ = true;
+    singleByte(b);
   } else {
     alt_ = true;
     if (!startUtf8(b)) alt_ = false;

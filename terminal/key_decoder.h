@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/cp437.h"
 #include "console/keys.h"
 #include "terminal/key_reader.h"
 
@@ -67,6 +68,10 @@ class KeyDecoder final : public KeyReader {
   // terminator ("4;1;rgb:aaaa/0000/0000").
   std::vector<std::string> takeReplies() override;
 
+  // The terminal types in this character set (UTF-8 until said): in a
+  // single-byte set each byte from 160 up is one character.
+  void setCharset(cp437::Charset charset) { charset_ = charset; }
+
  private:
   enum class State : std::uint8_t {
     Ground,     // between keys
@@ -84,6 +89,7 @@ class KeyDecoder final : public KeyReader {
   bool ground(unsigned char b);
   bool afterEsc(unsigned char b);
   bool startUtf8(unsigned char lead);
+  void singleByte(unsigned char b);
   bool utf8(unsigned char b);
   bool sequence(unsigned char b);
   bool string(unsigned char b);
@@ -100,6 +106,7 @@ class KeyDecoder final : public KeyReader {
   bool overlong_ = false;         // params_ ran out of room
   std::size_t stringBytes_ = 0;
   bool awaiting_ = false;
+  cp437::Charset charset_ = cp437::Charset::Utf8;
   std::string reply_;              // the OSC answer being read
   std::vector<std::string> replies_;
   char32_t codePoint_ = 0;

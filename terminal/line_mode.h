@@ -17,6 +17,7 @@
 
 class LineScreen final : public ScreenOutput {
  public:
+  explicit LineScreen(cp437::Charset charset = cp437::Charset::Utf8) : lines_(charset) {}
   // The rows are written as they leave the screen or become final.
   void attach(Screen& screen) override { screen.keepTranscript(true); }
   // A line has no bell: the beeps are dropped.
@@ -47,7 +48,10 @@ class LineScreen final : public ScreenOutput {
 class LineKeys final : public KeyReader {
  public:
   // `inputFd`: the keyboard, looked at to tell whether a line waits.
-  LineKeys(LineScreen& screen, int inputFd) : screen_(screen), inputFd_(inputFd) {}
+  LineKeys(LineScreen& screen, int inputFd, cp437::Charset charset = cp437::Charset::Utf8)
+      : screen_(screen), inputFd_(inputFd) {
+    decoder_.setCharset(charset);
+  }
 
   void feed(std::string_view bytes, std::int64_t nowMs) override;
   std::optional<Key> next(std::int64_t nowMs) override { return decoder_.next(nowMs); }

@@ -17,7 +17,7 @@ std::string trimmed(const std::string& text) {
 
 void LineOutput::writeRow(std::string& out, const std::string& text) {
   const auto from = std::min(static_cast<std::size_t>(partial_), text.size());
-  out += cp437::toUtf8(trimmed(text.substr(from)));
+  out += cp437::toText(trimmed(text.substr(from)), charset_);
   out += '\n';
   shown_.push_back(text);
   partial_ = 0;
@@ -132,8 +132,9 @@ std::string LineOutput::take(Screen& screen) {
     const std::string text = screen.rowText(row);
     const int upTo = std::min(screen.column() - 1, kScreenColumns);
     if (upTo < partial_) endPartial(out);
-    out += cp437::toUtf8(text.substr(static_cast<std::size_t>(partial_),
-                                     static_cast<std::size_t>(upTo - partial_)));
+    out += cp437::toText(text.substr(static_cast<std::size_t>(partial_),
+                                     static_cast<std::size_t>(upTo - partial_)),
+                         charset_);
     partial_ = upTo;
     asked_ = true;
     askedRow_ = row;

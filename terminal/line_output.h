@@ -19,10 +19,14 @@
 #include <string>
 #include <vector>
 
+#include "console/cp437.h"
 #include "console/screen.h"
 
 class LineOutput {
  public:
+  // The rows go out in the terminal's character set.
+  explicit LineOutput(cp437::Charset charset = cp437::Charset::Utf8) : charset_(charset) {}
+
   // The bytes that bring the lines up to date before a wait for input. The
   // screen must keep its transcript.
   std::string take(Screen& screen);
@@ -60,6 +64,7 @@ class LineOutput {
   // The rows at the top of the screen that are on the terminal, as they
   // were written.
   std::vector<std::string> shown_;
+  cp437::Charset charset_;
   int partial_ = 0;     // columns of the next row already written, no line end
   bool asked_ = false;  // the next row is the question, written up to its prompt
   bool askAgain_ = false;

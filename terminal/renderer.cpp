@@ -36,14 +36,23 @@ bool sameRow(const ScreenRow& a, const ScreenRow& b) {
   return std::memcmp(a.data(), b.data(), sizeof(ScreenRow)) == 0;
 }
 
-// The glyphs, looked up once.
-const std::array<std::string_view, 256>& glyphs() {
-  static const std::array<std::string_view, 256> table = [] {
-    std::array<std::string_view, 256> t{};
-    for (int i = 0; i < 256; ++i) t[i] = cp437::glyph(static_cast<std::uint8_t>(i));
-    return t;
-  }();
-  return table;
+// The glyphs of each character set, looked up once.
+using GlyphTable = std::array<std::string_view, 256>;
+GlyphTable glyphTable(cp437::Charset charset) {
+  GlyphTable t{};
+  for (int i = 0; i < 256; ++i) t[i] = cp437::glyph(static_cast<std::uint8_t>(i), charset);
+  return t;
+}
+const GlyphTable& glyphs(cp437::Charset charset) {
+  static const GlyphTable utf8 = glyphTable(cp437::Charset::Utf8);
+  static const GlyphTable latin1 = glyphTable(cp437::Charset::Latin1);
+  static const GlyphTable latin9 = glyphTable(cp437::Charset::Latin9);
+  switch (charset) {
+    case cp437::Charset::Latin1: return latin1;
+    case cp437::Charset::Latin9: return latin9;
+    case cp437::Charset::Utf8: break;
+  }
+  return utf8;
 }
 
 }  // namespace
@@ -67,7 +76,8 @@ bool Renderer::cellsMatch(const Cell& want, const Cell& have) const {
 
 void Renderer::moveTo(Pass& p, int row, int column) const {
   View& v = p.view;
-  appendCursorMove(p.out, {size_.rows, {v.row, v.column}, v.attr}, v.cells[row - 1], {row, column});
+  appendCursorMove(p.out, {size_.rows, {v.row, v.column}, v.attr, charset_}, v.cells[row - 1],
+                   {row, column});
   v.row = row;
   v.column = column;
 }
@@ -111,7 +121,7 @@ void Renderer::putCell(Pass& p, int row, int column, const Cell& cell) const {
   const bool blank = isBlankGlyph(cell.ch);
   // A blank needs only the black background, which any known colour has.
   if (!blank || v.attr < 0) setAttribute(p, blank ? kStartColor : cell.attr);
-  p.out += glyphs()[cell.ch];
+  p.out += glyphs(charset_)[cell.ch];
   v.cells[row - 1][column - 1] =
       Cell{cell.ch, static_cast<std::uint8_t>(blank ? v.attr : effective(cell.attr))};
   p.rows |= 1u << row;
@@ -244,7 +254,7 @@ std::size_t Renderer::glyphBytesToShow(const View& view, const Frame& frame) con
     if (sameRow(want, have)) continue;
     for (int c = 1; c <= width(); ++c) {
       if (!isBlankGlyph(want[c - 1].ch) && !cellsMatch(want[c - 1], have[c - 1])) {
-        bytes += glyphs()[want[c - 1].ch].size();
+        bytes += glyphs(charset_)[want[c - 1].ch].size();
       }
     }
   }

@@ -55,15 +55,18 @@
 #include <cstdint>
 #include <string>
 
+#include "console/cp437.h"
 #include "console/screen.h"
 #include "terminal/screen_output.h"
 #include "terminal/terminal_family.h"
 
 class Renderer final : public ScreenOutput {
  public:
-  // Colours are used where they are wanted and the family has them.
-  explicit Renderer(bool colors = true, const TerminalFamily& family = xtermFamily())
-      : colors_(colors && family.colors), family_(family) {}
+  // Colours are used where they are wanted and the family has them; the
+  // glyphs go out in the terminal's character set.
+  explicit Renderer(bool colors = true, const TerminalFamily& family = xtermFamily(),
+                    cp437::Charset charset = cp437::Charset::Utf8)
+      : colors_(colors && family.colors), family_(family), charset_(charset) {}
 
   // The terminal shows the screen itself: no rows are kept for it.
   void attach(Screen& screen) override { screen.keepTranscript(false); }
@@ -154,6 +157,7 @@ class Renderer final : public ScreenOutput {
 
   bool colors_;
   const TerminalFamily& family_;
+  cp437::Charset charset_;
   TerminalSize size_;
   bool known_ = false;
   Origin origin_;

@@ -50,6 +50,7 @@ RunMode runMode(const StartSight& sight) {
   mode.asksColours = mode.palette == palette::Codes::Osc && mode.keys == RunMode::Keys::Decoder;
   mode.altSendsEscape =
       drawn && mode.keys == RunMode::Keys::Decoder && mode.family->altSendsEscape;
+  mode.charset = cp437::charsetNamed(sight.codeset);
   return mode;
 }
 

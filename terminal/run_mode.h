@@ -12,6 +12,7 @@
 #include <string_view>
 #include <termios.h>
 
+#include "console/cp437.h"
 #include "terminal/palette.h"
 #include "terminal/terminal_family.h"
 
@@ -30,6 +31,8 @@ struct StartSight {
   std::optional<std::string_view> term;
   std::optional<std::string_view> noColor;
   StartOptions options;
+  // The locale's character set, as nl_langinfo(CODESET) names it.
+  std::string_view codeset = "UTF-8";
 };
 
 struct RunMode {
@@ -69,6 +72,8 @@ struct RunMode {
   bool asksColours;
   // xterm is asked to send ESC before a key pressed with Alt.
   bool altSendsEscape;
+  // What the screen is written in and the keys typed in: the locale's set.
+  cp437::Charset charset;
 
   // Only a keyboard types ahead, and only a raw one's keys are read before
   // the first question.

@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <clocale>
 #include <cstring>
+#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <thread>
@@ -35,6 +37,13 @@ bool pollReady(int fd) {
   return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
 }
 
+// The character set of the locale the player chose (LC_ALL, LC_CTYPE, LANG).
+std::string_view localeCodeset() {
+  if (std::setlocale(LC_CTYPE, "") == nullptr) return "UTF-8";
+  const char* codeset = ::nl_langinfo(CODESET);
+  return codeset != nullptr ? std::string_view(codeset) : std::string_view("UTF-8");
+}
+
 std::optional<std::string_view> environment(const char* name) {
   const char* value = std::getenv(name);
   if (value == nullptr) return std::nullopt;
@@ -52,27 +61,30 @@ ScreenAndKeys screenAndKeysFor(const RunMode& mode) {
   LineScreen* lines = nullptr;
   switch (mode.screen) {
     case RunMode::Screen::Escapes:
-      io.output = std::make_unique<Renderer>(mode.colors, *mode.family);
+      io.output = std::make_unique<Renderer>(mode.colors, *mode.family, mode.charset);
       break;
     case RunMode::Screen::Lines: {
-      auto screen = std::make_unique<LineScreen>();
+      auto screen = std::make_unique<LineScreen>(mode.charset);
       lines = screen.get();
       io.output = std::move(screen);
       break;
     }
     case RunMode::Screen::Transcript:
-      io.output = std::make_unique<Transcript>();
+      io.output = std::make_unique<Transcript>(mode.charset);
       break;
   }
   switch (mode.keys) {
-    case RunMode::Keys::Decoder:
-      io.reader = std::make_unique<KeyDecoder>();
+    case RunMode::Keys::Decoder: {
+      auto decoder = std::make_unique<KeyDecoder>();
+      decoder->setCharset(mode.charset);
+      io.reader = std::move(decoder);
       break;
+    }
     case RunMode::Keys::Lines:
       // The line mode's keyboard tells its screen where each echo went; the
       // mode reads lines only where the screen is one of lines.
     {
-      auto keys = std::make_unique<LineKeys>(*lines, kIn);
+      auto keys = std::make_unique<LineKeys>(*lines, kIn, mode.charset);
       io.lineKeys = keys.get();
       io.reader = std::move(keys);
       break;
@@ -91,7 +103,8 @@ Terminal::Terminal(const StartOptions& options)
                      .outputIsTerminal = ::isatty(kOut) == 1,
                      .term = environment("TERM"),
                      .noColor = environment("NO_COLOR"),
-                     .options = options})) {
+                     .options = options,
+                     .codeset = localeCodeset()})) {
   ScreenAndKeys io = screenAndKeysFor(mode_);
   output_ = std::move(io.output);
   reader_ = std::move(io.reader);

@@ -9,12 +9,12 @@ std::string trimmed(const std::string& row) {
 }
 }  // namespace
 
-std::string Transcript::rowsText(const std::vector<std::string>& rows) {
+std::string Transcript::rowsText(const std::vector<std::string>& rows) const {
   std::size_t used = rows.size();
   while (used > 0 && trimmed(rows[used - 1]).empty()) --used;
   std::string out;
   for (std::size_t i = 0; i < used; ++i) {
-    out += cp437::toUtf8(trimmed(rows[i]));
+    out += cp437::toText(trimmed(rows[i]), charset_);
     out += '\n';
   }
   return out;
@@ -25,11 +25,11 @@ std::string Transcript::render(Screen& screen) {
   return leftRows(screen);
 }
 
-std::string Transcript::leftRows(Screen& screen) {
+std::string Transcript::leftRows(Screen& screen) const {
   std::vector<std::string> rows = screen.takeTranscript();
   std::string out;
   for (auto& row : rows) {
-    out += cp437::toUtf8(trimmed(row));
+    out += cp437::toText(trimmed(row), charset_);
     out += '\n';
   }
   return out;

@@ -1,5 +1,6 @@
 // The plain record of what the screen showed, for a standard output that is
-// not a terminal: UTF-8 rows with trailing blanks trimmed, no escape codes.
+// not a terminal: rows in the locale's character set (UTF-8 but for a Latin-1
+// or Latin-9 locale) with trailing blanks trimmed, no escape codes.
 // Rows are written as they leave the screen (scrolled off the text window or
 // wiped by a clear); at the end the final screen follows, without the blank
 // rows at its bottom.
@@ -8,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "console/cp437.h"
 #include "terminal/screen_output.h"
 
 class Transcript final : public ScreenOutput {
  public:
+  // The rows are written in the locale's character set.
+  explicit Transcript(cp437::Charset charset = cp437::Charset::Utf8) : charset_(charset) {}
   // The screen keeps every row that leaves it, for the transcript.
   void attach(Screen& screen) override { screen.keepTranscript(true); }
   // Text for the rows that left the screen since the last call. A record
@@ -23,6 +27,8 @@ class Transcript final : public ScreenOutput {
   bool forget(TerminalSize) override { return false; }
 
  private:
-  static std::string leftRows(Screen& screen);
-  static std::string rowsText(const std::vector<std::string>& rows);
+  std::string leftRows(Screen& screen) const;
+  std::string rowsText(const std::vector<std::string>& rows) const;
+
+  cp437::Charset charset_;
 };

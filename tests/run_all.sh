@@ -29,6 +29,8 @@ need dpkg:node-acorn node-acorn
 need chromium chromium
 need npm npm
 need /usr/share/groff/current/font/devps/DESC groff
+# The sources localedef makes the Latin-1 locale of the charset test from.
+need dpkg:locales locales
 install_needed "The tests" || exit 1
 
 bash tests/check_layers.sh
