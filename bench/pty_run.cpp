@@ -105,6 +105,15 @@ PtyRun::~PtyRun() {
   if (reportFd_ >= 0) ::close(reportFd_);
 }
 
+std::string terminalColour(int index) {
+  static const char* const kXterm[16] = {
+      "0000/0000/0000", "cdcd/0000/0000", "0000/cdcd/0000", "cdcd/cdcd/0000",
+      "0000/0000/eeee", "cdcd/0000/cdcd", "0000/cdcd/cdcd", "e5e5/e5e5/e5e5",
+      "7f7f/7f7f/7f7f", "ffff/0000/0000", "0000/ffff/0000", "ffff/ffff/0000",
+      "5c5c/5c5c/ffff", "ffff/0000/ffff", "0000/ffff/ffff", "ffff/ffff/ffff"};
+  return std::string("rgb:") + (index < 0 ? "0000/0000/0000" : kXterm[index & 15]);
+}
+
 void PtyRun::send(const std::string& bytes) {
   if (const int error = writeAll(master_, bytes)) {
     errno = error;
@@ -130,6 +139,20 @@ std::size_t PtyRun::readAvailable(int timeoutMs) {
   bytes_ += static_cast<std::size_t>(n);
   ++reads_;
   if (keep_) kept_.append(buffer, static_cast<std::size_t>(n));
+  if (answer_) {
+    // The questions end with the device-attributes request: the answers
+    // to all of them go back at once, in order.
+    const std::string seen = tail_ + std::string(buffer, static_cast<std::size_t>(n));
+    if (seen.find("\x1b[c") != std::string::npos) {
+      std::string answers;
+      for (int i = 0; i < 16; ++i) {
+        answers += "\x1b]4;" + std::to_string(i) + ";" + terminalColour(i) + "\x1b\\";
+      }
+      answers += "\x1b]12;" + terminalColour(-1) + "\x1b\\\x1b[?62;22c";
+      send(answers);
+    }
+    tail_ = seen.substr(seen.size() >= 2 ? seen.size() - 2 : 0);
+  }
   return static_cast<std::size_t>(n);
 }
 

@@ -25,6 +25,12 @@ class PtyRun {
 
   void send(const std::string& bytes);
 
+  // Answers the program's colour questions as a terminal with a palette of
+  // its own does (bench/pty_run.cpp, terminalColour()), or leaves them
+  // unanswered, the device attributes included, as a terminal that answers
+  // nothing. Off until said.
+  void answerQuestions(bool on) { answer_ = on; }
+
   // Reads what the program writes: until at least `atLeast` bytes have come
   // and then nothing for `quietMs`, or nothing for `giveUpMs` at all, or the
   // end of the output. Returns the bytes read by this call.
@@ -58,4 +64,10 @@ class PtyRun {
   bool ended_ = false;
   bool keep_ = false;
   std::string kept_;
+  bool answer_ = false;
+  std::string tail_;  // the last bytes read, for a question cut across two reads
 };
+
+// The colour the bench's terminal reports for colour `index` (0-15), or for
+// the cursor (-1): xterm's default palette.
+std::string terminalColour(int index);

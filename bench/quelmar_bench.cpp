@@ -144,11 +144,17 @@ struct Limits {
 // Where a session's bytes went, read back from what the program wrote.
 std::string breakdown(const std::string& out) {
   std::size_t glyphs = 0, blanks = 0, moves = 0, colours = 0, cursor = 0, wholesale = 0,
-              modes = 0;
+              modes = 0, palette = 0;
   std::size_t i = 0;
   while (i < out.size()) {
     const unsigned char b = static_cast<unsigned char>(out[i]);
-    if (b == 0x1b && i + 1 < out.size() && out[i + 1] == '[') {
+    if (b == 0x1b && i + 1 < out.size() && out[i + 1] == ']') {
+      // The colour questions and the palette, up to their terminator.
+      const std::size_t end = out.find("\x1b\\", i);
+      const std::size_t next = end == std::string::npos ? out.size() : end + 2;
+      palette += next - i;
+      i = next;
+    } else if (b == 0x1b && i + 1 < out.size() && out[i + 1] == '[') {
       std::size_t j = i + 2;
       while (j < out.size() && (out[j] < 0x40 || out[j] > 0x7e)) ++j;
       const std::size_t n = j + 1 - i;
@@ -156,9 +162,11 @@ std::string breakdown(const std::string& out) {
       const char final = j < out.size() ? out[j] : '?';
       if (final == 'm') {
         colours += n;
+      } else if (params.empty() && final == 'c') {
+        palette += n;  // the device attributes, which end the questions
       } else if (params == "?25" || final == 'q') {
         cursor += n;
-      } else if (params == "?7") {
+      } else if (params == "?7" || params == "?1036") {
         modes += n;
       } else if (final == 'J' || final == 'K' || final == 'S' || final == 'r') {
         wholesale += n;
@@ -181,11 +189,12 @@ std::string breakdown(const std::string& out) {
       i += n;
     }
   }
-  char text[240];
+  char text[300];
   std::snprintf(text, sizeof text,
                 "glyphs %zu, blanks %zu, cursor moves %zu, colours %zu, cursor shown/hidden %zu, "
-                "scroll/clear/erase %zu, program modes and bells %zu",
-                glyphs, blanks, moves, colours, cursor, wholesale, modes);
+                "scroll/clear/erase %zu, program modes and bells %zu, colour questions and "
+                "palette %zu",
+                glyphs, blanks, moves, colours, cursor, wholesale, modes, palette);
   return text;
 }
 
@@ -196,6 +205,7 @@ struct SessionFigures {
   std::size_t updates = 0;
   std::uint64_t ink = 0;
   std::size_t mismatches = 0;  // replies whose size differed from the replay's
+  std::size_t colourBytes = 0;  // the colour questions, the palette, the Alt keys' mode
   std::vector<std::size_t> replyBytes;
   Replay replay;
   double seconds = 0;
@@ -213,16 +223,20 @@ SessionFigures runSession(const std::string& binary, const Chunks& chunks, bool 
                           bool peer) {
   SessionFigures f;
   f.replay = replaySession(chunks, keepScreens);
+  // The bench's terminal answers the colour questions, as most do.
+  const ModeCodesSent codes = modeCodesSent(true);
+  f.colourBytes = codes.colourBytes();
   PtyRun run(binary);
   run.keepOutput(true);
+  run.answerQuestions(true);
   const auto& replies = f.replay.replies;
-  std::size_t modeStart = terminal_state::programModes().size();
+  const std::size_t modeStart = codes.start.size();
   std::size_t got = run.readSome(modeStart + replies[0].bytes, kQuietMs, 3000);
   if (got != modeStart + replies[0].bytes) ++f.mismatches;
   for (std::size_t i = 0; i < chunks.size() && !run.ended(); ++i) {
     run.send(chunks[i]);
     std::size_t want = replies[i + 1].bytes;
-    if (i + 1 == chunks.size()) want += modeBytes() - modeStart;
+    if (i + 1 == chunks.size()) want += codes.undo.size();
     got = run.readSome(want, kQuietMs, kGiveUpMs);
     if (got != want) ++f.mismatches;
     f.replyBytes.push_back(got);
@@ -232,12 +246,12 @@ SessionFigures runSession(const std::string& binary, const Chunks& chunks, bool 
   run.finish();
   f.observed = run.bytes();
   f.reads = run.reads();
-  f.predicted = f.replay.totalBytes();
+  f.predicted = f.replay.totalBytes(codes);
   f.updates = f.replay.totalUpdates();
   f.ink = f.replay.inkBytes;
   f.breakdown = breakdown(run.kept());
   std::string replayed;
-  const std::vector<std::string> writes = f.replay.programWrites();
+  const std::vector<std::string> writes = f.replay.programWrites(codes);
   for (const std::string& w : writes) replayed += w;
   const std::string& kept = run.kept();
   f.sameBytes = kept == replayed;
@@ -246,7 +260,9 @@ SessionFigures runSession(const std::string& binary, const Chunks& chunks, bool 
         static_cast<std::size_t>(std::mismatch(kept.begin(), kept.end(), replayed.begin(),
                                                replayed.end()).first - kept.begin());
   }
-  if (peer) f.peer = drawWithNcurses(writes);
+  // The drawing against ncurses' own: the colour questions, the palette
+  // and the Alt keys' mode are counted apart.
+  if (peer) f.peer = drawWithNcurses(f.replay.drawingWrites(codes));
   return f;
 }
 
@@ -274,12 +290,12 @@ void checkPeer(Limits& limits, const std::string& session, const SessionFigures&
 }
 
 std::string describe(const SessionFigures& f) {
-  char text[256];
+  char text[300];
   std::snprintf(text, sizeof text,
-                "%zu bytes, least %llu; %zu updates, %zu reads; replay %zu bytes, %zu replies "
-                "differ; %.2f s",
-                f.observed, static_cast<unsigned long long>(f.ink), f.updates, f.reads,
-                f.predicted, f.mismatches, f.seconds);
+                "%zu bytes (%zu of them colour questions, palette and Alt mode), least %llu; "
+                "%zu updates, %zu reads; replay %zu bytes, %zu replies differ; %.2f s",
+                f.observed, f.colourBytes, static_cast<unsigned long long>(f.ink), f.updates,
+                f.reads, f.predicted, f.mismatches, f.seconds);
   return text;
 }
 
@@ -374,8 +390,9 @@ struct Startup {
   double screenMs = 0;
 };
 
-Startup startOnce(const std::string& binary, std::size_t screenBytes) {
+Startup startOnce(const std::string& binary, std::size_t screenBytes, bool answer) {
   PtyRun run(binary);
+  run.answerQuestions(answer);
   const auto first = run.firstByte(3000);
   while (run.bytes() < screenBytes && run.readSome(screenBytes - run.bytes(), 0, 3000) > 0) {
   }
@@ -426,9 +443,11 @@ int runBench(const std::string& binary, const std::string& minimal) {
     if (f.replay.last.scrollCount() > 0) {
       detail += "; " + std::to_string(f.replay.last.scrollCount()) + " scrolls";
     }
+    // The drawing's bytes: the colour questions, the palette and the Alt
+    // keys' mode are counted apart.
     limits.check(s.name + ", bytes / least",
-                 static_cast<double>(f.observed) / static_cast<double>(f.ink), s.leastLimit, "",
-                 detail);
+                 static_cast<double>(f.observed - f.colourBytes) / static_cast<double>(f.ink),
+                 s.leastLimit, "", detail);
     std::printf("     %s\n", f.breakdown.c_str());
     checkPeer(limits, s.name.substr(0, s.name.find(':')), f);
     const SessionFigures k = runSession(binary, keyByKey(s.chunks), false, true);
@@ -523,28 +542,38 @@ int runBench(const std::string& binary, const std::string& minimal) {
                         20.0, "MB/s", detail);
   }
 
-  // --- Start-up to the first screen, beside a minimal C program.
+  // --- Start-up to the whole first screen, beside a minimal C program:
+  // with a terminal that answers the colour questions, and with one that
+  // answers nothing (the program waits for no answer either way).
   {
-    // The first screen is all the program writes before the first answer.
+    // The first screen is all the program writes before the first answer:
+    // its modes, the colour questions and the palette among them, then the
+    // drawing.
     const Replay start = replaySession({"10" + kEnter}, false);
-    const std::size_t quelmarScreen = terminal_state::programModes().size() + start.replies[0].bytes;
     const std::size_t minimalScreen = minimalScreenBytes(minimal);
-    std::vector<double> qFirst, qScreen, mFirst, mScreen;
-    for (int i = 0; i < 21; ++i) {
-      const Startup q = startOnce(binary, quelmarScreen);
-      const Startup m = startOnce(minimal, minimalScreen);
-      qFirst.push_back(q.firstByteMs);
-      qScreen.push_back(q.screenMs);
-      mFirst.push_back(m.firstByteMs);
-      mScreen.push_back(m.screenMs);
+    for (const bool answered : {true, false}) {
+      const ModeCodesSent codes = modeCodesSent(answered);
+      const std::size_t quelmarScreen = codes.start.size() + start.replies[0].bytes;
+      std::vector<double> qFirst, qScreen, mFirst, mScreen;
+      for (int i = 0; i < 21; ++i) {
+        const Startup q = startOnce(binary, quelmarScreen, answered);
+        const Startup m = startOnce(minimal, minimalScreen, false);
+        qFirst.push_back(q.firstByteMs);
+        qScreen.push_back(q.screenMs);
+        mFirst.push_back(m.firstByteMs);
+        mScreen.push_back(m.screenMs);
+      }
+      char detail[300];
+      std::snprintf(detail, sizeof detail,
+                    "median of 21: quelmar %.3f ms (%zu bytes, %zu of them colour questions, "
+                    "palette and Alt mode), minimal C %.3f ms (%zu bytes); first byte %.3f ms "
+                    "vs %.3f ms",
+                    median(qScreen), quelmarScreen, codes.start.size() - codes.drawingStart.size(),
+                    median(mScreen), minimalScreen, median(qFirst), median(mFirst));
+      limits.check(std::string("start-up to the first screen, ") +
+                       (answered ? "terminal answers" : "no answer") + ", quelmar / minimal C",
+                   median(qScreen) / median(mScreen), 2.0, "x", detail);
     }
-    char detail[200];
-    std::snprintf(detail, sizeof detail,
-                  "median of 21: quelmar %.3f ms, minimal C %.3f ms; whole first screen %.3f ms "
-                  "vs %.3f ms",
-                  median(qFirst), median(mFirst), median(qScreen), median(mScreen));
-    limits.check("start-up to the first byte, quelmar / minimal C", median(qFirst) / median(mFirst),
-                 2.0, "x", detail);
   }
 
   std::printf("\n%s\n", limits.allPassed ? "all limits met" : "some limits missed");

@@ -4,7 +4,10 @@
 
 #include "console/backend.h"
 #include "console/console.h"
+#include "bench/pty_run.h"
 #include "terminal/key_decoder.h"
+#include "terminal/program_modes.h"
+#include "terminal/run_mode.h"
 #include "terminal/renderer.h"
 #include "console/run_end.h"
 #include "creation/program_flow.h"
@@ -69,8 +72,8 @@ class ReplayBackend final : public Backend {
 
 }  // namespace
 
-std::size_t Replay::totalBytes() const {
-  std::size_t n = modeBytes();
+std::size_t Replay::totalBytes(const ModeCodesSent& codes) const {
+  std::size_t n = codes.bytes();
   for (const ChunkReply& r : replies) n += r.bytes;
   return n;
 }
@@ -81,11 +84,37 @@ std::size_t Replay::totalUpdates() const {
   return n;
 }
 
-std::vector<std::string> Replay::programWrites() const {
+std::vector<std::string> Replay::programWrites(const ModeCodesSent& codes) const {
   std::vector<std::string> writes = renders;
-  writes.front().insert(0, terminal_state::programModes());
-  writes.back() += terminal_state::programModesUndone();
+  writes.front().insert(0, codes.start);
+  writes.back() += codes.undo;
   return writes;
+}
+
+std::vector<std::string> Replay::drawingWrites(const ModeCodesSent& codes) const {
+  std::vector<std::string> writes = renders;
+  writes.front().insert(0, codes.drawingStart);
+  writes.back() += codes.drawingUndo;
+  return writes;
+}
+
+ModeCodesSent modeCodesSent(bool answered) {
+  const RunMode mode = runMode({.inputIsTerminal = true,
+                                .outputIsTerminal = true,
+                                .term = "xterm-256color",
+                                .noColor = std::nullopt,
+                                .options = {}});
+  palette::PlayerColours reported;
+  if (answered) {
+    for (int i = 0; i < 16; ++i) reported.take("4;" + std::to_string(i) + ";" + terminalColour(i));
+    reported.take("12;" + terminalColour(-1));
+  }
+  ModeCodesSent codes;
+  codes.start = modeCodes(mode).start;
+  codes.undo = undoCodes(mode, reported);
+  codes.drawingStart = kProgramModes;
+  codes.drawingUndo = mode.family->undo;
+  return codes;
 }
 
 Replay replaySession(const std::vector<std::string>& chunks, bool keepScreens) {

@@ -6,13 +6,28 @@
 // and what the renderer writes for each chunk of keys.
 #pragma once
 
-#include "terminal/terminal_state.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "console/screen.h"
+
+// The codes of the program's modes on the bench's terminal (xterm-256color,
+// colours, a keyboard): at the start, and at the end with the colours the
+// terminal reported: all of them when it answers (PtyRun::answerQuestions),
+// none when it does not. `drawing*`: those of them the drawing itself
+// needs (automatic wrap off, and the renderer's modes undone).
+struct ModeCodesSent {
+  std::string start;
+  std::string undo;
+  std::string drawingStart;
+  std::string drawingUndo;
+  std::size_t bytes() const { return start.size() + undo.size(); }
+  std::size_t colourBytes() const {
+    return bytes() - drawingStart.size() - drawingUndo.size();
+  }
+};
+ModeCodesSent modeCodesSent(bool answered);
 
 struct ChunkReply {
   std::size_t bytes = 0;       // what the renderer writes after the chunk
@@ -29,21 +44,22 @@ struct Replay {
   Screen last;
   // Each non-empty render, and at the end what finishes the run.
   std::vector<std::string> renders;
-  std::size_t totalBytes() const;
+  std::size_t totalBytes(const ModeCodesSent& codes) const;
   std::size_t totalUpdates() const;
   // What the program writes, update by update: the renders, its terminal
   // modes (a write of their own just before) joined to the first, their
   // undoing at the end of the last, as the program sends it.
-  std::vector<std::string> programWrites() const;
+  std::vector<std::string> programWrites(const ModeCodesSent& codes) const;
+  // The same without the colour questions, the palette and the Alt keys'
+  // mode: the drawing alone, as the ncurses peer is measured.
+  std::vector<std::string> drawingWrites(const ModeCodesSent& codes) const;
 };
+
+
 
 // Runs the program flow with `chunks` as the keyboard of an 80 x 25 colour
 // terminal. `keepScreens`: keep the screen at each chunk (for the few
 // measurements that need it).
 Replay replaySession(const std::vector<std::string>& chunks, bool keepScreens);
 
-// What the program itself writes around the rendered screens: its terminal
-// modes at the start and their undoing at the end.
-inline std::size_t modeBytes() {
-  return terminal_state::programModes().size() + terminal_state::programModesUndone().size();
-}
+
