@@ -7,6 +7,10 @@ EM_JS(void, quelmar_write, (const char* bytes, int size), {
   Module.quelmarPage.write(HEAPU8.slice(bytes, bytes + size));
 });
 
+EM_JS(void, quelmar_write_lines, (const char* text, int size), {
+  Module.quelmarPage.writeLines(HEAPU8.slice(text, text + size));
+});
+
 EM_ASYNC_JS(void, quelmar_wait_input, (int timeoutMs), {
   await Module.quelmarPage.waitInput(timeoutMs);
 });
@@ -30,6 +34,10 @@ namespace page {
 
 void write(std::string_view bytes) {
   if (!bytes.empty()) quelmar_write(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+void writeLines(std::string_view text) {
+  if (!text.empty()) quelmar_write_lines(text.data(), static_cast<int>(text.size()));
 }
 
 void waitInput(int timeoutMs) { quelmar_wait_input(timeoutMs); }

@@ -11,6 +11,11 @@ namespace page {
 // Bytes for xterm.js to show, as a terminal's output.
 void write(std::string_view bytes);
 
+// The run as UTF-8 lines for screen readers, each ended by a line feed; the
+// last may be a question's row up to its prompt, which the next text goes
+// on.
+void writeLines(std::string_view text);
+
 // Returns once keys have been typed, or after timeoutMs (never when < 0).
 void waitInput(int timeoutMs);
 

@@ -18,6 +18,14 @@ constexpr int kAbortPauseMs = 300;
 
 WebBackend::WebBackend() { output_.forget(kPageSize); }
 
+void WebBackend::attach(Screen& screen) {
+  output_.attach(screen);
+  // The lines take the rows that leave the screen; each run starts them
+  // afresh.
+  screen.keepTranscript(true);
+  lines_ = LineOutput();
+}
+
 void WebBackend::present(Screen& screen) {
   std::string bytes;
   if (!modesSent_) {
@@ -26,6 +34,7 @@ void WebBackend::present(Screen& screen) {
   }
   bytes += output_.render(screen);
   page::write(bytes);
+  page::writeLines(lines_.take(screen));
   keys_.screenShown();
 }
 
@@ -64,6 +73,7 @@ void WebBackend::finish(Screen& screen) {
   std::string last = output_.finish(screen);
   last += kShowCursor;
   page::write(last);
+  page::writeLines(lines_.finish(screen));
   // The next run starts from a page it knows nothing of.
   output_.forget(kPageSize);
   page::runEnded();

@@ -1,7 +1,10 @@
 // The console's backend in a web page: the renderer's bytes go to xterm.js,
 // and the bytes xterm.js sends for the keys typed go to the key decoder, as
-// with a real terminal of exactly 80 x 25 of the xterm family. Waiting for a
-// key suspends the program and lets the browser run until a key comes.
+// with a real terminal of exactly 80 x 25 of the xterm family. Beside them
+// the page gets the run as lines for screen readers, the line mode's own
+// output: each row once final, the question's row up to its prompt before
+// each wait. Waiting for a key suspends the program and lets the browser
+// run until a key comes.
 #pragma once
 
 #include <optional>
@@ -9,13 +12,14 @@
 #include "console/backend.h"
 #include "terminal/key_decoder.h"
 #include "terminal/key_wait.h"
+#include "terminal/line_output.h"
 #include "terminal/renderer.h"
 
 class WebBackend final : public Backend, private KeySource {
  public:
   WebBackend();
 
-  void attach(Screen& screen) override { output_.attach(screen); }
+  void attach(Screen& screen) override;
   void present(Screen& screen) override;
   std::optional<Key> waitKey() override;
   std::optional<Key> readyKey() override;
@@ -40,6 +44,7 @@ class WebBackend final : public Backend, private KeySource {
   void takeTyped();
 
   Renderer output_;
+  LineOutput lines_;
   KeyDecoder keys_;
   bool modesSent_ = false;
 };

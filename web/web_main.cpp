@@ -21,6 +21,7 @@ void runOnce(WebBackend& backend) {
     console = std::make_unique<Console>(backend);
   } catch (const std::bad_alloc&) {
     page::write("\r\nMémoire insuffisante\r\n");
+    page::writeLines("\nMémoire insuffisante\n");
     page::runEnded();
     return;
   }

@@ -54,6 +54,12 @@
   });
   const consoleElement = document.getElementById('console');
   term.open(consoleElement);
+  const access = window.QuelmarParts.makeAccessible(term, {
+    consoleElement,
+    log: document.getElementById('run-text'),
+    contrastButton: document.getElementById('high-contrast'),
+    controls: document.getElementById('controls'),
+  }, theme);
 
   const encoder = new TextEncoder();
   const notice = document.getElementById('notice');
@@ -88,6 +94,7 @@
 
   // Ctrl+C copies a selection; without one it goes to the program, where it
   // is the break key.
+  keyHandlers.push((event) => !access.leavesConsole(event));
   keyHandlers.push((event) => {
     const ctrlC = event.ctrlKey && !event.altKey && !event.metaKey &&
                   (event.key === 'c' || event.key === 'C');
@@ -111,7 +118,8 @@
 
   let keyBar = null;
   const fit = parts.fitConsole(term, consoleElement, {
-    largest: 16,
+    // At most the browser's text size, 1rem.
+    largest: parseFloat(getComputedStyle(document.documentElement).fontSize),
     smallest: 4,
     reservedBelow: () => (keyBar ? keyBar.height() : 0),
   });
@@ -197,6 +205,10 @@
     write(bytes) {
       term.write(bytes);
     },
+    // The same run as lines, for screen readers.
+    writeLines(bytes) {
+      access.writeLines(bytes);
+    },
     // Resolves when keys are waiting, or after timeoutMs (never when < 0).
     waitInput(timeoutMs) {
       // Once what the program wrote before it waits is in xterm.js'
@@ -234,10 +246,13 @@
     runStarted() {
       page.runs += 1;
       document.body.dataset.run = 'running';
+      access.runStarted();
     },
     runEnded() {
       document.body.dataset.run = 'ended';
       newRunButton.disabled = false;
+      // The keyboard alone goes on from there.
+      newRunButton.focus();
     },
     waitNewRun() {
       return new Promise((resolve) => { startNewRun = resolve; });

@@ -1,0 +1,347 @@
+// SPDX-License-Identifier: MIT
+// The page for every player, in Chromium: the run as text in a live region
+// and in the accessibility tree, the keyboard alone, an axe-core audit with
+// and without more contrast, the "Contraste élevé" button, no motion where
+// the system asks for it, and text that grows with the browser's text size.
+// Every page must stay quiet, as in page.test.mjs.
+//
+// Run: node --test web/tests/   (after bash web/build.sh)
+import { after, afterEach, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { launchChromium } from './browser.mjs';
+import {
+  PageSession, buildDir, kFinalQuestion, kTens, pageBuilt, pageUrl, toFinalMenu,
+} from './page_session.mjs';
+
+assert.ok(pageBuilt(), `no page at ${buildDir}: build it first with bash web/build.sh`);
+
+const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'),
+                               'utf8');
+
+let chromium;
+let session;
+
+before(async () => {
+  chromium = await launchChromium();
+});
+
+after(async () => {
+  await chromium?.close();
+});
+
+// The page with the system's wishes given (CDP, since puppeteer's own call
+// lacks prefers-contrast), from before it loads.
+async function openPage(media = {}) {
+  const tab = await chromium.browser.newPage();
+  const cdp = await tab.createCDPSession();
+  const features = Object.entries(media).map(([name, value]) => ({ name, value }));
+  await cdp.send('Emulation.setEmulatedMedia', { features });
+  session = new PageSession(tab);
+  session.cdp = cdp;
+  await tab.goto(pageUrl, { waitUntil: 'load' });
+  await tab.waitForFunction(() => window.quelmar !== undefined, { timeout: 10000 });
+  return session;
+}
+
+afterEach(async () => {
+  if (!session) return;
+  const misdeeds = session.misdeeds();
+  await session.close();
+  session = null;
+  assert.deepEqual(misdeeds, [], 'the page logged an error or asked the network');
+});
+
+const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// The lines of the live region, in order.
+const logLines = (s) => s.tab.$eval('#run-text', (log) =>
+  [...log.children].map((line) => line.textContent));
+
+async function waitForLine(s, wanted, what) {
+  const end = Date.now() + 10000;
+  for (;;) {
+    const lines = await logLines(s);
+    if (lines.some(wanted)) return lines;
+    assert.ok(Date.now() < end, `no line ${what} in the live region:\n${lines.join('\n')}`);
+    await pause(20);
+  }
+}
+
+const wholePass = [...toFinalMenu(kTens, '2', '1'), [kFinalQuestion, '1']];
+
+describe('the run as text for screen readers', () => {
+  test('the live region is a polite log beside the console, named in French', async () => {
+    const s = await openPage();
+    const region = await s.tab.$eval('#run-text', (log) => ({
+      role: log.getAttribute('role'),
+      live: log.getAttribute('aria-live'),
+      name: log.getAttribute('aria-label'),
+      besideConsole: log.previousElementSibling.id,
+    }));
+    assert.deepEqual(region, { role: 'log', live: 'polite', name: 'Texte de la partie',
+                               besideConsole: 'console' });
+  });
+
+  test('after load: the title, then the first question up to its prompt', async () => {
+    const s = await openPage();
+    await s.waitForQuestion('Dextérité ');
+    const lines = await waitForLine(s, (line) => line === 'Dextérité ', '"Dextérité "');
+    assert.equal(lines[0], 'Quelmar v1.4');
+    assert.equal(lines[1], 'Programe de Tobrel');
+    assert.equal(lines.at(-1), 'Dextérité ', 'the question is the last line, awaited');
+  });
+
+  test('a whole pass: each answer on its question, the sheet as its rows, the farewell',
+       async () => {
+    const s = await openPage();
+    await s.play(wholePass);
+    await s.waitForRun('ended');
+    const lines = await waitForLine(s, (line) => line.startsWith('Pour Tout contact'),
+                                    'of the farewell');
+    assert.equal(lines[0], 'Quelmar v1.4');
+    for (const line of ['Dextérité 10', 'Charisme 10', 'choix :2', 'Choix :2',
+                        'Point de vie : 31', 'Karma maximum : 40', '? 1',
+                        'Merci d\'avoir utilisé Quelmar v1.4']) {
+      assert.ok(lines.some((l) => l.includes(line)), `no "${line}":\n${lines.join('\n')}`);
+    }
+    assert.equal(lines.at(-1), 'Pour Tout contact écrivez moi à: quelmar@example.org');
+    // Each row once, in the order of the screen.
+    assert.equal(lines.filter((l) => l.startsWith('Point de vie')).length, 1);
+    assert.ok(lines.indexOf('Point de vie : 31') < lines.indexOf('? 1'));
+  });
+
+  test('a rejected line, then the break key: the report, *Rupture*, the key wait', async () => {
+    const s = await openPage();
+    await s.play([['Dextérité ', 'abc']]);
+    await s.waitForQuestion('Dextérité ');
+    await waitForLine(s, (line) => line === 'Recommencer depuis le début', 'of the rejection');
+    await s.type('12');
+    await s.press('c', 'Control');
+    const lines = await waitForLine(s, (line) => line.startsWith('Appuyez sur une touche'),
+                                    'of the key wait');
+    const at = lines.indexOf('Recommencer depuis le début');
+    // (The row passed over is blank: no line.)
+    assert.deepEqual(lines.slice(at - 1, at + 3),
+                     ['Dextérité abc', 'Recommencer depuis le début', 'Dextérité 12*Rupture*',
+                      'Appuyez sur une touche pour retourner au système']);
+  });
+
+  test('Chromium\'s accessibility tree: the question, the French names', async () => {
+    const s = await openPage();
+    await s.waitForQuestion('Dextérité ');
+    await waitForLine(s, (line) => line === 'Dextérité ', '"Dextérité "');
+    const names = [];
+    const walk = (node) => {
+      names.push(`${node.role}:${node.name ?? ''}`);
+      for (const child of node.children ?? []) walk(child);
+    };
+    walk(await s.tab.accessibility.snapshot());
+    for (const wanted of ['log:Texte de la partie', 'StaticText:Quelmar v1.4',
+                          'StaticText:Dextérité', 'group:Console de Quelmar',
+                          'textbox:Réponse', 'button:Contraste élevé']) {
+      assert.ok(names.includes(wanted), `no ${wanted} in\n${names.join('\n')}`);
+    }
+    assert.ok(!names.some((n) => n.includes('Terminal input')), 'an English name is left');
+  });
+});
+
+describe('the keyboard alone', () => {
+  const activeId = (s) => s.tab.evaluate(() => {
+    const active = document.activeElement;
+    return active.classList.contains('xterm-helper-textarea') ? 'console' : active.id;
+  });
+
+  test('Shift+Tab leaves the console for the buttons, Tab from the last comes back',
+       async () => {
+    const s = await openPage();
+    await s.waitForQuestion('Dextérité ');
+    assert.equal(await activeId(s), 'console');
+    await s.press('Tab', 'Shift');
+    const seen = [await activeId(s)];
+    for (let i = 0; i < 10 && seen.at(-1) !== 'console'; ++i) {
+      await s.press('Tab');
+      seen.push(await activeId(s));
+    }
+    // "Nouvelle partie" waits, disabled, for the end of the run.
+    assert.deepEqual(seen, ['copy-sheet', 'save-sheet', 'legend', 'show-keys',
+                            'high-contrast', 'console']);
+    // The program saw neither key: no beep, no blanks; typing goes on there.
+    assert.equal(await s.tab.evaluate(() => window.quelmar.bells), 0);
+    await s.type('7');
+    await s.waitForCursor(5, 12);
+  });
+
+  test('every button shows its focus', async () => {
+    const s = await openPage();
+    await s.waitForQuestion('Dextérité ');
+    await s.press('Tab', 'Shift');
+    for (let i = 0; i < 5; ++i) {
+      const look = await s.tab.evaluate(() => {
+        const style = getComputedStyle(document.activeElement);
+        return { id: document.activeElement.id, outline: style.outlineStyle,
+                 width: parseFloat(style.outlineWidth) };
+      });
+      assert.equal(look.outline, 'solid', look.id);
+      assert.ok(look.width >= 2, `${look.id}: ${look.width}px`);
+      await s.press('Tab');
+    }
+  });
+
+  test('when a run ends the focus goes to Nouvelle partie, Enter starts the next', async () => {
+    const s = await openPage();
+    await s.play(wholePass);
+    await s.waitForRun('ended');
+    await s.tab.waitForFunction(() => document.activeElement.id === 'new-run',
+                                { timeout: 5000 });
+    await s.press('Enter');
+    await s.waitForRun('running');
+    await s.waitForQuestion('Dextérité ');
+    assert.equal(await activeId(s), 'console');
+    const lines = await logLines(s);
+    assert.equal(lines[0], 'Quelmar v1.4', 'the new run\'s text starts afresh');
+  });
+});
+
+// The colour xterm.js draws a cell of the console in, by the text it holds.
+const colourOf = (s, text) => s.tab.evaluate((wanted) => {
+  const span = [...document.querySelectorAll('.xterm-rows span')]
+    .find((e) => e.textContent.trim() === wanted);
+  return span ? getComputedStyle(span).color : null;
+}, text);
+
+// Axe's violations on the page as it is, with the title drawn in full
+// (a blink phase may hide it) and at the final menu.
+async function audit(s) {
+  await s.tab.evaluate(axeSource);
+  const violations = new Map();
+  const run = async () => {
+    const result = await s.tab.evaluate(async () => (await axe.run(document)).violations
+      .map((v) => ({ id: v.id, nodes: v.nodes.map((n) => n.html.slice(0, 80)) })));
+    for (const v of result) violations.set(v.id, [...(violations.get(v.id) ?? []), ...v.nodes]);
+  };
+  await s.waitForQuestion('Dextérité ');
+  await s.tab.waitForFunction(() => document.querySelector('.xterm-blink-hidden') === null,
+                              { timeout: 2000, polling: 'raf' });
+  await run();
+  await s.play(toFinalMenu(kTens, '2', '1'));
+  await s.waitForQuestion(kFinalQuestion);
+  await run();
+  return violations;
+}
+
+describe('contrast', () => {
+  test('axe-core: none but colour contrast by default, on the PC colours too dark',
+       async () => {
+    const s = await openPage();
+    const violations = await audit(s);
+    console.log(`axe-core by default: ${JSON.stringify([...violations])}`);
+    assert.deepEqual([...violations.keys()], ['color-contrast']);
+    assert.ok(violations.get('color-contrast').every((html) => /xterm-fg-(5|8|12)\b/.test(html)),
+              violations.get('color-contrast').join('\n'));
+  });
+
+  test('axe-core: no violation with prefers-contrast: more', async () => {
+    const s = await openPage({ 'prefers-contrast': 'more' });
+    const violations = await audit(s);
+    console.log(`axe-core with prefers-contrast: more: ${JSON.stringify([...violations])}`);
+    assert.deepEqual([...violations], []);
+  });
+
+  test('Contraste élevé: the three colours lighter, the others kept, remembered', async () => {
+    const s = await openPage();
+    await s.play(toFinalMenu(kTens, '2', '1'));
+    await s.waitForQuestion(kFinalQuestion);
+    assert.equal(await colourOf(s, 'quit'), 'rgb(170, 0, 170)');
+    assert.equal(await s.tab.$eval('#high-contrast', (b) => b.getAttribute('aria-pressed')),
+                 'false');
+    await s.tab.click('#high-contrast');
+    await s.tab.waitForFunction(() =>
+      document.getElementById('high-contrast').getAttribute('aria-pressed') === 'true');
+    assert.equal(await colourOf(s, 'quit'), 'rgb(204, 68, 204)');
+    const theme = await s.tab.evaluate(() => window.quelmar.term.options.theme);
+    assert.deepEqual([theme.brightBlue, theme.magenta, theme.brightBlack],
+                     ['#7777FF', '#CC44CC', '#808080']);
+    assert.deepEqual([theme.brightMagenta, theme.brightWhite, theme.white],
+                     ['#FF55FF', '#FFFFFF', '#AAAAAA'], 'the others are kept');
+    // The focus is back on the console: the answer goes to the final menu.
+    await s.type('2');
+    await s.waitForCursor(22, 4);
+
+    // Remembered: the next visit starts with it, and the button turns it off.
+    await s.tab.reload({ waitUntil: 'load' });
+    await s.tab.waitForFunction(() => window.quelmar !== undefined);
+    assert.equal(await s.tab.evaluate(() => window.quelmar.term.options.theme.magenta),
+                 '#CC44CC');
+    await s.tab.click('#high-contrast');
+    assert.equal(await s.tab.evaluate(() => window.quelmar.term.options.theme.magenta),
+                 '#AA00AA');
+    await s.tab.evaluate(() => localStorage.clear());
+  });
+
+  test('the player\'s choice holds over the system\'s', async () => {
+    const s = await openPage({ 'prefers-contrast': 'more' });
+    assert.equal(await s.tab.evaluate(() => window.quelmar.term.options.theme.brightBlue),
+                 '#7777FF');
+    await s.tab.click('#high-contrast');
+    assert.equal(await s.tab.evaluate(() => window.quelmar.term.options.theme.brightBlue),
+                 '#5555FF');
+    assert.equal(await s.tab.$eval('#high-contrast', (b) => b.getAttribute('aria-pressed')),
+                 'false');
+    await s.tab.evaluate(() => localStorage.clear());
+  });
+});
+
+describe('motion and text size', () => {
+  // Six pictures of the console at the title, 200 ms apart: a blink phase
+  // lasts 265 ms, so two alone could meet the same phase.
+  async function titleShots(s) {
+    await s.waitForQuestion('Dextérité ');
+    const box = await s.tab.$eval('#console', (e) => {
+      const r = e.getBoundingClientRect();
+      return { x: r.x, y: r.y, width: r.width, height: r.height };
+    });
+    const shots = [];
+    for (let i = 0; i < 6; ++i) {
+      shots.push((await s.tab.screenshot({ clip: box, encoding: 'base64' })));
+      await pause(200);
+    }
+    return new Set(shots).size;
+  }
+
+  test('with reduced motion nothing blinks: six title shots over a second are one', async () => {
+    const s = await openPage({ 'prefers-reduced-motion': 'reduce' });
+    assert.equal(await titleShots(s), 1);
+    // Blinking text stands, drawn; the cursor shows, steady.
+    assert.equal(await s.tab.evaluate(() => document.querySelectorAll('.xterm-blink-hidden')
+      .length), 0);
+    assert.equal(await s.tab.evaluate(() => window.quelmar.term.options.cursorBlink), false);
+  });
+
+  test('without it the title blinks: the six shots differ', async () => {
+    const s = await openPage({ 'prefers-reduced-motion': 'no-preference' });
+    assert.ok(await titleShots(s) > 1);
+  });
+
+  test('the text grows with the browser\'s text size', async () => {
+    const sizes = async (s) => s.tab.evaluate(() => ({
+      help: parseFloat(getComputedStyle(document.getElementById('help')).fontSize),
+      button: parseFloat(getComputedStyle(document.getElementById('new-run')).fontSize),
+      console: window.quelmar.term.options.fontSize,
+    }));
+    const s = await openPage();
+    await s.waitForQuestion('Dextérité ');
+    const normal = await sizes(s);
+    await s.cdp.send('Page.setFontSizes', { fontSizes: { standard: 24 } });
+    await s.tab.setViewport({ width: 1600, height: 1000 });
+    await s.tab.reload({ waitUntil: 'load' });
+    await s.tab.waitForFunction(() => window.quelmar !== undefined);
+    await s.waitForQuestion('Dextérité ');
+    const large = await sizes(s);
+    const grew = (now, before) => Math.abs(now - before * 1.5) < 0.01;
+    assert.ok(grew(large.help, normal.help), JSON.stringify({ normal, large }));
+    assert.ok(grew(large.button, normal.button), JSON.stringify({ normal, large }));
+    assert.ok(large.console > normal.console, JSON.stringify({ normal, large }));
+  });
+});
