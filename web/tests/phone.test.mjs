@@ -271,7 +271,12 @@ describe('the key bar', () => {
       for (const [label, key, modifier] of cases) {
         const index = kLabels.indexOf(label) + 1;
         const tapped = await sent(() => s.tap(`#key-bar button:nth-child(${index})`));
-        const typed = await sent(() => s.press(key, modifier));
+        // The real key, in the console: once the break has ended the run,
+        // the focus is on "Nouvelle partie".
+        const typed = await sent(async () => {
+          await s.tab.evaluate(() => window.quelmar.term.focus());
+          await s.press(key, modifier);
+        });
         assert.equal(JSON.stringify(tapped), JSON.stringify(typed), `${label}, ${mode}`);
       }
     };
