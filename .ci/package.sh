@@ -228,6 +228,7 @@ for deb in "$cpack_deb" "$debhelper_deb"; do
   [ -x /usr/games/quelmar ] || { echo "no /usr/games/quelmar" >&2; ok=0; }
   /usr/games/quelmar --version | grep -qx "Quelmar v$version" || ok=0
   (piped_pass /usr/games/quelmar) || ok=0
+  sh "$top/debian/tests/installed-program" >/dev/null || { echo "debian/tests/installed-program failed" >&2; ok=0; }
   man -w quelmar >/dev/null 2>&1 </dev/null || { echo "man does not find the page" >&2; ok=0; }
   files=$(dpkg -L quelmar | while read -r f; do [ -f "$f" ] && echo "$f"; done)
   dpkg -r quelmar >"$work/dpkg.log" 2>&1 </dev/null || { cat "$work/dpkg.log" >&2; fail "dpkg -r"; }
@@ -236,5 +237,5 @@ for deb in "$cpack_deb" "$debhelper_deb"; do
   case "$(dpkg-query -W -f='${Status}' quelmar 2>/dev/null || true)" in
     *" installed" | *config-files) fail "dpkg still lists quelmar" ;;
   esac
-  echo "   $(basename "$(dirname "$deb")")/$(basename "$deb"): dpkg -i, quelmar --version, a piped pass, man quelmar, dpkg -r: all clean"
+  echo "   $(basename "$(dirname "$deb")")/$(basename "$deb"): dpkg -i, quelmar --version, a piped pass, man quelmar, debian/tests, dpkg -r: all clean"
 done
