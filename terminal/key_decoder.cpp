@@ -66,7 +66,8 @@
 //                          a modified F3 and reads as one)
 //   ESC ] P X ^ _ ... BEL or ESC \   OSC, DCS, SOS, PM, APC strings, while
 //                          answers are awaited; the OSC ones are kept for
-//                          takeReplies()
+//                          takeReplies(). A lone ESC ends one too (rxvt
+//                          ends its answers so), and starts what follows
 //
 // A byte that cannot belong to the sequence under way (a control byte inside
 // a CSI, a bad UTF-8 continuation) drops the unfinished part and is read
@@ -549,9 +550,10 @@ bool KeyDecoder::string(unsigned char b) {
       endString();
       return true;
     }
-    // The string was cut short; this 27 starts whatever comes next.
-    reset();
-    state_ = State::Esc;
+    // The string ends at the 27 before: rxvt ends its answers with a lone
+    // ESC. That 27 also starts what follows, unless another 27 does.
+    endString();
+    if (b != kEsc) state_ = State::Esc;
     return false;
   }
   if (b == 7) {
@@ -591,6 +593,9 @@ void KeyDecoder::settle() {
       break;
     case State::String:
       if (stringBytes_ == 0) keys_.push_back(Key::of(KeyCode::Alt, introducer_));
+      break;
+    case State::StringEsc:
+      endString();  // an answer ended by a lone ESC, the last thing read
       break;
     default:
       break;  // the rest of an unfinished sequence is dropped

@@ -15,7 +15,9 @@ const std::array<std::uint32_t, 16> kPcColours = {
 namespace {
 
 constexpr std::string_view kOsc = "\x1b]";
-constexpr std::string_view kSt = "\x1b\\";
+// BEL ends each OSC: rxvt-unicode shows the backslash of an ESC \ after
+// OSC 104 and OSC 112 as text, and every terminal that takes OSC takes BEL.
+constexpr std::string_view kSt = "\a";
 constexpr char kHex[] = "0123456789abcdef";
 
 void appendHexByte(std::string& out, std::uint32_t value) {

@@ -10,7 +10,8 @@
 // sets the PC colours and draws without waiting: the answers, which carry
 // the colours from before the change, come while the run goes on (the key
 // decoder keeps them apart from the keys). The codes, ESC ] written "OSC",
-// ESC \ "ST":
+// BEL, which ends each of them, "ST" (rxvt-unicode prints the backslash of
+// ESC \ after OSC 104 and OSC 112):
 //
 //   OSC 4 ; n ; ? ST         ask for colour n (0-15)
 //   OSC 12 ; ? ST            ask for the cursor colour

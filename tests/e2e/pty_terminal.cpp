@@ -139,23 +139,23 @@ void PtyTerminal::answerQuestions() {
       continue;
     }
     if (rest[1] == ']' && rest[2] != 'P' && rest[2] != 'R') {
-      const std::size_t end = rest.find("\x1b\\");
+      const std::size_t end = rest.find('\a');
       if (end == std::string_view::npos) {
         scanned_ = at;
         break;
       }
       const std::string_view body = rest.substr(2, end - 2);
       if (body == "12;?" && answers_.cursor) {
-        replies += "\x1b]12;" + *answers_.cursor + "\x1b\\";
+        replies += "\x1b]12;" + *answers_.cursor + "\a";
       } else if (body.substr(0, 2) == "4;" && body.size() > 4 &&
                  body.substr(body.size() - 2) == ";?" && answers_.colours) {
         const std::string index(body.substr(2, body.size() - 4));
         const int n = std::atoi(index.c_str());
         if (n >= 0 && n < 16) {
-          replies += "\x1b]4;" + index + ";" + (*answers_.colours)[n] + "\x1b\\";
+          replies += "\x1b]4;" + index + ";" + (*answers_.colours)[n] + "\a";
         }
       }
-      scanned_ = at + end + 2;
+      scanned_ = at + end + 1;
       continue;
     }
     scanned_ = at + 1;

@@ -21,7 +21,7 @@ namespace {
 constexpr std::string_view kFirstPrompt = "Dext\xc3\xa9rit\xc3\xa9 ";
 constexpr std::string_view kPressAKey = "Appuyez sur une touche";
 constexpr std::string_view kRetry = "Recommencer";
-const std::string kSt = "\x1b\\";
+const std::string kSt = "\a";
 
 std::string osc(const std::string& body) { return "\x1b]" + body + kSt; }
 

@@ -260,7 +260,7 @@ TEST_P(RenderFamily, ModeCodesFitTheFamily) {
   EXPECT_EQ(undo.substr(undo.size() - family.undo.size()), family.undo);
 
   const bool osc = family.palette == palette::Codes::Osc;
-  const std::size_t lastQuestion = codes.start.rfind(";?\x1b\\");
+  const std::size_t lastQuestion = codes.start.rfind(";?\a");
   const std::size_t attributes = codes.start.find("\x1b[c");
   const std::size_t firstColour = codes.start.find("rgb:");
   if (osc) {
@@ -270,9 +270,9 @@ TEST_P(RenderFamily, ModeCodesFitTheFamily) {
     EXPECT_LT(attributes, firstColour);
     EXPECT_EQ(codes.again.find(";?"), std::string::npos) << "asked again after a stop";
     EXPECT_NE(codes.again.find("\x1b]4;15;rgb:ff/ff/ff"), std::string::npos);
-    EXPECT_NE(undo.find("\x1b]4;3;rgb:8080/8080/0000\x1b\\"), std::string::npos);
-    EXPECT_NE(undo.find("\x1b]104;0\x1b\\"), std::string::npos);
-    EXPECT_NE(undo.find("\x1b]112\x1b\\"), std::string::npos);
+    EXPECT_NE(undo.find("\x1b]4;3;rgb:8080/8080/0000\a"), std::string::npos);
+    EXPECT_NE(undo.find("\x1b]104;0\a"), std::string::npos);
+    EXPECT_NE(undo.find("\x1b]112\a"), std::string::npos);
   } else {
     EXPECT_EQ(attributes, std::string::npos);
     EXPECT_EQ(firstColour, std::string::npos);
@@ -327,7 +327,7 @@ TEST(ModeCodes, ThePaletteOnlyWhereItBelongs) {
     EXPECT_EQ(mode.asksColours, c.asked);
     EXPECT_EQ(codes.start.find("\x1b]4;0;?") != std::string::npos, c.asked);
     EXPECT_EQ(codes.start.find("\x1b]4;0;rgb:") != std::string::npos, c.set);
-    EXPECT_EQ(undo.find("\x1b]104\x1b\\\x1b]112\x1b\\") != std::string::npos, c.set);
+    EXPECT_EQ(undo.find("\x1b]104\a\x1b]112\a") != std::string::npos, c.set);
     EXPECT_EQ(codes.start.find("1036") != std::string::npos, c.alt);
     EXPECT_EQ(undo.find("1036") != std::string::npos, c.alt);
     if (mode.screen != RunMode::Screen::Escapes) {

@@ -420,6 +420,21 @@ TEST(KeyDecoder, AnswersAreKeptAndTheDeviceAttributesEndTheWait) {
     EXPECT_FALSE(d.awaitingReplies());
     EXPECT_EQ(d.takeReplies(), std::vector<std::string>{});
   }
+  // rxvt ends its answers with a lone ESC, before the next one or at the end.
+  KeyDecoder rxvt;
+  rxvt.expectReplies();
+  rxvt.feed(bytes("^[]4;0;rgb:0000/0000/0000^[^[]4;1;rgb:cdcd/0000/0000^[^[[?1;2c7"), 0);
+  EXPECT_EQ(rxvt.next(0), ch('7'));
+  EXPECT_EQ(rxvt.takeReplies(), (std::vector<std::string>{"4;0;rgb:0000/0000/0000",
+                                                          "4;1;rgb:cdcd/0000/0000"}));
+  EXPECT_FALSE(rxvt.awaitingReplies());
+  KeyDecoder late;
+  late.expectReplies();
+  late.feed(bytes("^[]4;2;rgb:0/c/0^["), 0);
+  EXPECT_EQ(late.next(KeyDecoder::kEscTimeoutMs), std::nullopt);
+  EXPECT_EQ(late.takeReplies(), std::vector<std::string>{"4;2;rgb:0/c/0"});
+  EXPECT_FALSE(late.hasPending());
+
   // An answer longer than any colour report is swallowed but not kept.
   KeyDecoder d;
   d.expectReplies();

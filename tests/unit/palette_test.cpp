@@ -15,7 +15,7 @@ namespace {
 using palette::Codes;
 using palette::PlayerColours;
 
-std::string osc(std::string_view body) { return "\x1b]" + std::string(body) + "\x1b\\"; }
+std::string osc(std::string_view body) { return "\x1b]" + std::string(body) + "\a"; }
 
 TEST(Palette, QuestionsAskEachColourAndTheCursorThenTheDeviceAttributes) {
   std::string want;
@@ -100,8 +100,8 @@ TEST(Palette, RestoreGivesBackWhatWasReportedAndResetsTheRest) {
   EXPECT_NE(codes.find(osc("104;0")), std::string::npos);
   EXPECT_NE(codes.find(osc("104;15")), std::string::npos);
   EXPECT_EQ(codes.find(osc("104;2")), std::string::npos);
-  EXPECT_EQ(codes.find(osc("104") + "\x1b"), std::string::npos) << "no reset of the whole palette";
-  EXPECT_EQ(codes.substr(codes.size() - 7), osc("112"));
+  EXPECT_EQ(codes.find(osc("104")), std::string::npos) << "no reset of the whole palette";
+  EXPECT_EQ(codes.substr(codes.size() - osc("112").size()), osc("112"));
 
   // The Linux console is reset to its own palette; the VTs get nothing.
   EXPECT_EQ(all.restoreCodes(Codes::LinuxConsole), "\x1b]R");
