@@ -15,11 +15,11 @@
 #include "console/run_end.h"
 #include "terminal/key_decoder.h"
 #include "terminal/line_mode.h"
+#include "terminal/output_channel.h"
 #include "terminal/redirected_input.h"
 #include "terminal/renderer.h"
 #include "terminal/terminal_state.h"
 #include "terminal/transcript.h"
-#include "terminal/write_all.h"
 
 namespace {
 
@@ -171,10 +171,11 @@ TerminalSize Terminal::querySize() const {
 }
 
 // A write that fails ends the run: there is no one left to show it to, or
-// nowhere to keep it. At the end itself the failure is only noted.
+// nowhere to keep it. At the end itself the failure is only noted. Once an
+// end is asked, an output that takes nothing is given up (ETIMEDOUT).
 void Terminal::write(const std::string& bytes) {
   if (writeError_ != 0) return;
-  writeError_ = writeAll(kOut, bytes);
+  writeError_ = output_channel::write(bytes);
   if (writeError_ != 0 && !finishing_) throw RunEnded{.writeError = writeError_};
 }
 

@@ -15,8 +15,8 @@
 
 #include "terminal/terminal_family.h"
 
+#include "terminal/output_channel.h"
 #include "terminal/program_modes.h"
-#include "terminal/write_all.h"
 
 namespace terminal_state {
 namespace {
@@ -66,6 +66,8 @@ volatile sig_atomic_t interrupt_ = 0;
 volatile sig_atomic_t redraw_ = 0;
 volatile sig_atomic_t resumed_ = 0;
 volatile sig_atomic_t endSignal_ = 0;
+// Asked to end again while the first end goes on.
+volatile sig_atomic_t askedAgain_ = 0;
 bool pipeSignalIgnored_ = false;
 bool handlersInstalled_ = false;
 // The self-pipe: a handler writes a byte, which wakes the wait for a key.
@@ -168,14 +170,20 @@ void onEndRequest(int sig) {
   const int savedErrno = errno;
   if (endSignal_ == 0) {
     endSignal_ = sig;
-    wake();
+  } else if (askedAgain_ == 0) {
+    // Asked again (timeout(1) signals the program, then its group): an end
+    // whose output takes what it is given goes on to its last byte; one
+    // whose output takes nothing gives up at once. The main path sees to it
+    // when it wakes.
+    askedAgain_ = 1;
   } else {
-    // Asked again: whatever holds the run up, it ends now. The signal is
+    // A third time: whatever holds the run up, it ends now. The signal is
     // blocked in its handler and delivered, by default, once it returns.
     restore();
     resetToDefault(sig);
     ::raise(sig);
   }
+  wake();
   errno = savedErrno;
 }
 
@@ -203,8 +211,25 @@ void onStop(int) {
   errno = savedErrno;
 }
 
+// Whether the program's process group is the terminal's foreground group
+// (or there is no terminal to own).
+bool inForeground() {
+  if (modesFd_ < 0) return true;
+  const pid_t foreground = ::tcgetpgrp(modesFd_);
+  return foreground < 0 || foreground == ::getpgrp();
+}
+
 void onContinue(int) {
   const int savedErrno = errno;
+  if (phase_ != kAsFound && !inForeground()) {
+    // Sent on in the background (bg, kill -CONT): the terminal and its
+    // modes are the shell's. The job stops again, as its next read of the
+    // terminal would stop it, until it is brought to the foreground.
+    phase_ = kPutBackForStop;
+    if (endSignal_ == 0) ::raise(SIGTTIN);
+    errno = savedErrno;
+    return;
+  }
   reenter();
   resumed_ = 1;
   redraw_ = 1;
@@ -268,11 +293,16 @@ void putBack(bool writeUndo) {
   ::pthread_sigmask(SIG_BLOCK, &all, &before);
   if (phase_ == kInProgramModes) {
     phase_ = kAsFound;
-    if (writeUndo && outputModes_) writeAll(outputFd_, undo());
+    // An output that takes nothing gets no more time than it takes to give
+    // up on it: a stalled terminal holds up no end.
+    if (writeUndo && outputModes_)
+      output_channel::writeBounded(undo(), output_channel::kHandlerStallMs);
     // The answers still on their way are read here, in raw mode, not by
     // the shell.
     awaitAnswers();
-    if (haveSaved_) ::tcsetattr(modesFd_, TCSADRAIN, &saved_);
+    // The modes change once the codes are out, unless the output is stuck.
+    if (haveSaved_)
+      ::tcsetattr(modesFd_, output_channel::stalled() ? TCSANOW : TCSADRAIN, &saved_);
   }
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
@@ -288,14 +318,17 @@ void arm(int modesFd, const termios* saved, const termios* raw, int outputFd, bo
     raw_ = *raw;
   }
   outputModes_ = outputModes;
+  output_channel::open(outputFd);
   phase_ = kInProgramModes;
-  if (outputModes_) writeAll(outputFd_, start_.view());
+  if (outputModes_) output_channel::write(start_.view());
 }
 
 void restore() { putBack(true); }
 
 std::string_view undoModes() {
-  return outputModes_ ? programModesUndone() : std::string_view();
+  // Nothing to undo where the modes were already put back (a stop, a job
+  // sent on in the background).
+  return outputModes_ && phase_ == kInProgramModes ? programModesUndone() : std::string_view();
 }
 
 std::string_view programModes() { return start_.view(); }
@@ -323,7 +356,7 @@ void reenter() {
   // shell may have put its own modes back meanwhile.
   if (phase_ == kAsFound) return;
   if (haveSaved_) ::tcsetattr(modesFd_, TCSANOW, &raw_);
-  if (outputModes_) writeAll(outputFd_, again_.view());
+  if (outputModes_) output_channel::writeBounded(again_.view(), output_channel::kHandlerStallMs);
   phase_ = kInProgramModes;
 }
 
@@ -379,6 +412,8 @@ void clearWake() {
 }
 
 int endRequested() { return endSignal_; }
+
+bool askedAgain() { return askedAgain_ != 0; }
 
 int endBySignal(int sig) {
   restore();

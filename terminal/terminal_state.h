@@ -61,15 +61,20 @@ void reenter();
 void changeModes(const termios& modes);
 
 // Installs the handlers: SIGTERM and SIGHUP ask the run to end (a second
-// one ends it at once); every other signal whose default ends the process,
-// and the faults (SIGSEGV, SIGABRT ...), restore, then hand the signal on to
-// the action found at start (the default, which ends the process as the
-// signal would, or a sanitizer's handler, which reports it first), on a
-// stack of their own; SIGINT acts as the break key; SIGTSTP restores and stops; SIGCONT
-// re-enters and asks for a redraw; SIGWINCH asks for a redraw. SIGPIPE is
-// ignored, so that a reader gone shows as a failed write. A signal found
-// ignored at start is left ignored. Every handler that leaves work for the
-// main loop also makes wakeFd() readable.
+// one lets an end whose output takes what it is given finish and cuts short
+// one whose output takes nothing; a third ends it at once); every other
+// signal whose default ends the process, and the faults (SIGSEGV, SIGABRT
+// ...), restore, then hand the signal on to the action found at start (the
+// default, which ends the process as the signal would, or a sanitizer's
+// handler, which reports it first), on a stack of their own; SIGINT acts as
+// the break key; SIGTSTP restores and stops; SIGCONT re-enters and asks for
+// a redraw when the program is the terminal's foreground job, and otherwise
+// leaves the terminal to the shell and stops again (SIGTTIN) until it is;
+// SIGWINCH asks for a redraw. SIGPIPE is ignored, so that a reader gone
+// shows as a failed write. A signal found ignored at start is left ignored.
+// Every handler that leaves work for the main loop also makes wakeFd()
+// readable. No handler waits more than a quarter of a second for an output
+// that takes nothing.
 void installSignalHandlers();
 
 // The read end of the self-pipe, for the poll set of every wait; -1 when
@@ -81,6 +86,8 @@ void clearWake();
 
 // The signal that asked the run to end, 0 while none has.
 int endRequested();
+// Whether the run was asked to end again since.
+bool askedAgain();
 
 // Ends the process by the signal, as its default action would, once the
 // terminal is put back. Returns the exit status to use only if the signal

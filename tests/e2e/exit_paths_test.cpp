@@ -322,5 +322,65 @@ TEST(SolidE2EStop, AStopGivesTheTerminalBackAndTheContinueRedrawsTheConsole) {
   }
 }
 
+// A job stopped from outside, then sent on in the background (bg), leaves
+// the terminal to the shell: it sets none of its modes and draws nothing,
+// and stops again as a job that reads its terminal does, until fg brings
+// the console back.
+TEST(SolidE2EStop, AJobSentOnInTheBackgroundLeavesTheTerminalToTheShell) {
+  // An interactive shell with job control that tells of a stopped job at
+  // once (notify), not only before its next prompt.
+  TmuxSession session =
+      TmuxSession::shell("exec bash --norc --noprofile -o notify -i", options({{"PS1", "$ "}}));
+  ASSERT_TRUE(session.waitForText("$"));
+  session.typeLine(quelmar());
+  ASSERT_TRUE(waitForQuestion(session, "Dextérité "));
+  Program program;
+  ASSERT_TRUE(waitForProgram(session, program));
+  const std::string raw = sttyOf(program.tty);
+
+  ASSERT_EQ(kill(program.pid, SIGTSTP), 0);
+  ASSERT_TRUE(session.waitFor(
+      [&](const PaneSnapshot& screen) {
+        std::optional<ProcessInfo> info = processInfo(program.pid);
+        return info && info->state == 'T' && screen.contains("Stopped");
+      },
+      "the job stopped and the shell told of it"));
+  // The shell's own modes while it reads its command line.
+  ASSERT_TRUE(session.waitFor([&](const PaneSnapshot&) { return sttyOf(program.tty) != raw; },
+                              "the shell's modes"));
+  const std::string shellModes = sttyOf(program.tty);
+
+  session.typeLine("bg");
+  // The shell tells of the second stop below the job it sent on.
+  auto stops = [](const PaneSnapshot& screen) {
+    int count = 0;
+    const std::string text = screen.text();
+    for (std::size_t at = text.find("Stopped"); at != std::string::npos;
+         at = text.find("Stopped", at + 1))
+      ++count;
+    return count;
+  };
+  EXPECT_TRUE(session.waitFor(
+      [&](const PaneSnapshot& screen) {
+        std::optional<ProcessInfo> info = processInfo(program.pid);
+        return info && info->state == 'T' && screen.contains("&") && stops(screen) == 2;
+      },
+      "the job stopped again by its terminal, in the background"));
+  EXPECT_EQ(sttyOf(program.tty), shellModes) << "the job in the background changed the modes";
+  session.typeLine("echo vu");
+  EXPECT_TRUE(session.waitForText("vu")) << "the shell does not echo its command line";
+
+  session.typeLine("fg");
+  EXPECT_TRUE(session.waitFor(
+      [&](const PaneSnapshot& screen) {
+        return screen.contains("Dextérité ") && waitsForKeys(program.pid) &&
+               sttyOf(program.tty) == raw;
+      },
+      "the console back in the foreground, in its modes"));
+  ASSERT_TRUE(endWithTheBreakKey(session, program.pid));
+  EXPECT_TRUE(session.waitFor([&](const PaneSnapshot&) { return sttyOf(program.tty) == shellModes; },
+                              "the shell's modes after the run"));
+}
+
 }  // namespace
 }  // namespace e2e

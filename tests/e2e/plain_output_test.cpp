@@ -228,16 +228,22 @@ TEST(SolidE2EPlain, APipelineThatStopsReadingEndsTheRun) {
   }
 }
 
-// True while the process sleeps in a write.
+// True while the process sleeps in a write, or in the wait for its output
+// to take more (its input never ends here, so it never waits for keys).
 bool blockedInWrite(pid_t pid) {
   std::istringstream call(
       readWholeFile("/proc/" + std::to_string(pid) + "/syscall").value_or(""));
   long number = -1;
-  return call >> number && number == SYS_write;
+  if (!(call >> number)) return false;
+#ifdef SYS_poll
+  if (number == SYS_poll) return true;
+#endif
+  return number == SYS_write || number == SYS_ppoll;
 }
 
-// A reader that never reads holds the run up in a write: the first SIGTERM
-// cannot be acted on there, a second one ends the run at once.
+// A reader that never reads holds the run up on its output: the first
+// SIGTERM gives it a last chance to take the end, a second one ends the run
+// at once.
 TEST(SolidE2EPlain, ASecondSignalEndsARunHeldUpInAWrite) {
   TmuxSession session = TmuxSession::shell(
       "{ yes 2 | " + quelmar() + "; echo $? > quelmar.status; } | sleep 2147483647", options());

@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: MIT
+#include "terminal/output_channel.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "terminal/sequence_end.h"
+#include "terminal/terminal_state.h"
+
+namespace output_channel {
+namespace {
+
+int fd_ = -1;
+// The same output on a descriptor of its own that does not block, so that
+// standard input, which may share standard output's, keeps blocking; -1 for
+// a regular file, which never blocks, or where none could be opened.
+int quick_ = -1;
+// The update being written: the handlers see how much of it went.
+const char* volatile flight_ = nullptr;
+volatile std::size_t flightSize_ = 0;
+volatile std::size_t flightDone_ = 0;
+// The rest of a sequence an update was cut in, once that update's buffer is
+// gone; CAN alone when the rest is too long to keep.
+char cutRest_[256];
+volatile std::size_t cutRestSize_ = 0;
+// Since when the output has taken nothing, -1 while it takes what it gets.
+volatile std::int64_t stalledSince_ = -1;
+
+std::int64_t nowMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+int reopenNotBlocking(int fd) {
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || S_ISREG(st.st_mode)) return -1;
+  char path[40];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+  int quick = ::open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  char name[256];
+  if (quick < 0 && ::isatty(fd) == 1 && ::ttyname_r(fd, name, sizeof name) == 0)
+    quick = ::open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  return quick;
+}
+
+int descriptor() { return quick_ >= 0 ? quick_ : fd_; }
+
+// Milliseconds the main path may still wait for the output: -1 while the
+// run goes on, 0 when it must give up.
+int waitLeft() {
+  if (terminal_state::endRequested() == 0) return -1;
+  const int limit = terminal_state::askedAgain() ? kAskedAgainStallMs : kStallMs;
+  const std::int64_t stalledFor = nowMs() - stalledSince_;
+  return static_cast<int>(std::clamp<std::int64_t>(limit - stalledFor, 0, limit));
+}
+
+// One write of bytes[done...]. On the descriptor that does not block, with
+// the signals held, so that no handler runs between the bytes taken and
+// their count: `done` is the update's count, which a handler moves on when
+// it writes the rest of a sequence itself.
+ssize_t writeOnce(std::string_view bytes, volatile std::size_t& done) {
+  sigset_t all;
+  sigset_t before;
+  const bool hold = quick_ >= 0;
+  if (hold) {
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_BLOCK, &all, &before);
+  }
+  const std::size_t from = done;
+  const ssize_t n = ::write(descriptor(), bytes.data() + from, bytes.size() - from);
+  const int error = errno;
+  if (n > 0) {
+    done = from + static_cast<std::size_t>(n);
+    stalledSince_ = -1;
+  } else if (n < 0 && (error == EAGAIN || error == EINTR) && stalledSince_ < 0) {
+    stalledSince_ = nowMs();
+  }
+  if (hold) ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  errno = error;
+  return n;
+}
+
+// Keeps the rest of the sequence the update was cut in, before its buffer
+// goes.
+void keepCutRest(std::string_view update) {
+  const std::size_t done = flightDone_;
+  const std::size_t size = sequenceEnd(update, done) - done;
+  if (size == 0) return;
+  if (size <= sizeof cutRest_) {
+    std::copy_n(update.data() + done, size, cutRest_);
+    cutRestSize_ = size;
+  } else {
+    cutRest_[0] = '\x18';  // CAN: the terminal drops the sequence
+    cutRestSize_ = 1;
+  }
+}
+
+}  // namespace
+
+void open(int fd) {
+  if (quick_ >= 0) ::close(quick_);
+  fd_ = fd;
+  quick_ = reopenNotBlocking(fd);
+}
+
+int write(std::string_view bytes) {
+  int failure = 0;
+  flightDone_ = 0;
+  flightSize_ = bytes.size();
+  flight_ = bytes.data();
+  while (flightDone_ < bytes.size()) {
+    const ssize_t n = writeOnce(bytes, flightDone_);
+    if (n > 0) continue;
+    if (n == 0) {
+      failure = EIO;
+      break;
+    }
+    if (errno != EAGAIN && errno != EINTR) {
+      failure = errno;
+      break;
+    }
+    const int wait = waitLeft();
+    if (wait == 0) {
+      failure = ETIMEDOUT;
+      break;
+    }
+    // The wait wakes on the output and on every signal; the flags the
+    // handlers set stay for the wait for keys to look at.
+    pollfd p[2] = {{descriptor(), POLLOUT, 0}, {terminal_state::wakeFd(), POLLIN, 0}};
+    ::poll(p, p[1].fd >= 0 ? 2 : 1, wait);
+    terminal_state::clearWake();
+  }
+  flight_ = nullptr;
+  if (flightDone_ > 0 && flightDone_ < bytes.size()) keepCutRest(bytes);
+  return failure;
+}
+
+namespace {
+
+// Writes all of `part` unless the output takes nothing for `stallMs`.
+bool writePart(std::string_view part, volatile std::size_t& done, int stallMs) {
+  while (done < part.size()) {
+    const std::int64_t since = stalledSince_;
+    const int left =
+        since < 0 ? stallMs
+                  : static_cast<int>(std::max<std::int64_t>(stallMs - (nowMs() - since), 0));
+    // A descriptor that blocks is written only once it has room.
+    if (quick_ < 0) {
+      pollfd p{fd_, POLLOUT, 0};
+      if (::poll(&p, 1, left) <= 0) return false;
+    }
+    const ssize_t n = writeOnce(part, done);
+    if (n > 0) continue;
+    if (n == 0 || (errno != EAGAIN && errno != EINTR) || left == 0) return false;
+    pollfd p{descriptor(), POLLOUT, 0};
+    ::poll(&p, 1, left);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool writeBounded(std::string_view bytes, int stallMs) {
+  // The rest of a cut sequence first: of the update in flight when a
+  // handler cut in (the update then goes on after it), or as kept when the
+  // main path gave up.
+  if (const char* flight = flight_; flight != nullptr && flightDone_ > 0) {
+    const std::string_view update(flight, flightSize_);
+    const std::size_t end = sequenceEnd(update, flightDone_);
+    if (!writePart(update.substr(0, end), flightDone_, stallMs)) return false;
+  } else if (cutRestSize_ > 0) {
+    volatile std::size_t done = 0;
+    const bool whole = writePart(std::string_view(cutRest_, cutRestSize_), done, stallMs);
+    cutRestSize_ = 0;
+    if (!whole) return false;
+  }
+  volatile std::size_t done = 0;
+  return writePart(bytes, done, stallMs);
+}
+
+bool stalled() { return stalledSince_ >= 0; }
+
+}  // namespace output_channel

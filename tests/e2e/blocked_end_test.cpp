@@ -1,0 +1,234 @@
+// SPDX-License-Identifier: MIT
+// No output can hold up the end of a run: a terminal that stops reading (a
+// frozen emulator, a stalled link) lets every ending signal end it within
+// two seconds, with its modes put back; and an output that takes what it is
+// given gets the whole transcript even when a second signal comes at once,
+// as timeout(1) sends it.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "processes.h"
+#include "program_runs.h"
+#include "terminal/run_mode.h"
+#include "terminal/sequence_end.h"
+#include "tmux_session.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// The program on a pseudo-terminal of its own, as its controlling terminal,
+// whose other side the test holds and never reads.
+class StalledTerminal {
+ public:
+  StalledTerminal() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
+      throw std::runtime_error("no pseudo-terminal");
+    slave_ = ptsname(master_);
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ioctl(master_, TIOCSWINSZ, &size);
+    tcgetattr(master_, &found_);
+    const std::string binary = quelmarBinary();
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("fork");
+    if (pid_ == 0) {
+      setsid();
+      const int fd = open(slave_.c_str(), O_RDWR);
+      if (fd < 0) _exit(126);
+      ioctl(fd, TIOCSCTTY, 0);
+      dup2(fd, 0);
+      dup2(fd, 1);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 2);
+      setenv("TERM", "xterm-256color", 1);
+      execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    fcntl(master_, F_SETFL, O_NONBLOCK);
+  }
+  ~StalledTerminal() {
+    if (!status_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    close(master_);
+  }
+  StalledTerminal(const StalledTerminal&) = delete;
+  StalledTerminal& operator=(const StalledTerminal&) = delete;
+
+  pid_t pid() const { return pid_; }
+
+  // Types long answers, which the program echoes, and Home and End on them,
+  // which it answers with cursor moves, until it has more to write than the
+  // terminal holds: it then sleeps with keys left unread. The moves make
+  // most of what it writes escape sequences, which a cut may fall in.
+  ::testing::AssertionResult fill() {
+    std::string line = std::string(150, '1');
+    for (int i = 0; i < 40; ++i) line += "\x1b[H\x1b[F";
+    line += "\r";
+    const auto end = Clock::now() + kDeadline;
+    // The program's handlers are in place (SIGQUIT caught) before anything.
+    while (Clock::now() < end && (signalMask(pid_, "SigCgt") & (1u << (SIGQUIT - 1))) == 0)
+      std::this_thread::sleep_for(Milliseconds(10));
+    int stuckChecks = 0;
+    while (Clock::now() < end) {
+      (void)!write(master_, line.data(), line.size());
+      std::optional<ProcessInfo> info = processInfo(pid_);
+      if (!info) return ::testing::AssertionFailure() << "the program is gone";
+      const bool stuck = info->state == 'S' && keysWaiting(slave_) > 0;
+      // Twice in a row, a poll apart: not a moment between two reads.
+      stuckChecks = stuck ? stuckChecks + 1 : 0;
+      if (stuckChecks == 2) return ::testing::AssertionSuccess();
+      std::this_thread::sleep_for(Milliseconds(50));
+    }
+    return ::testing::AssertionFailure() << "the program never waited on its output";
+  }
+
+  // Waits for the end up to `deadline`; the status (128 + n after signal n).
+  std::optional<int> waitForEnd(Milliseconds deadline) {
+    const auto end = Clock::now() + deadline;
+    while (Clock::now() < end) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return status_;
+      }
+      std::this_thread::sleep_for(Milliseconds(5));
+    }
+    return std::nullopt;
+  }
+
+  // Reads what the program writes from now on, until its end.
+  std::string readToTheEnd(Milliseconds deadline) {
+    std::string out;
+    const auto end = Clock::now() + deadline;
+    while (Clock::now() < end) {
+      pollfd p{master_, POLLIN, 0};
+      poll(&p, 1, 20);
+      char buffer[4096];
+      const ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n > 0) {
+        out.append(buffer, static_cast<std::size_t>(n));
+      } else if (n < 0 && errno == EIO) {
+        break;  // the program's side is closed: it has ended
+      }
+    }
+    return out;
+  }
+
+  // The modes found at start are back on the terminal.
+  bool modesAsFound() const {
+    termios now{};
+    if (tcgetattr(master_, &now) != 0) return false;
+    return now.c_lflag == found_.c_lflag && now.c_iflag == found_.c_iflag &&
+           now.c_oflag == found_.c_oflag;
+  }
+
+ private:
+  int master_ = -1;
+  std::string slave_;
+  termios found_{};
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+TEST(SolidE2EBlockedEnd, ATerminalThatStopsReadingHoldsUpNoEndingSignal) {
+  struct Case {
+    const char* what;
+    std::vector<int> signals;  // sent one after the other at once
+    int endsBy;
+  };
+  for (const Case& c : {Case{"SIGTERM", {SIGTERM}, SIGTERM},
+                        Case{"SIGTERM twice", {SIGTERM, SIGTERM}, SIGTERM},
+                        Case{"SIGQUIT", {SIGQUIT}, SIGQUIT},
+                        Case{"SIGHUP", {SIGHUP}, SIGHUP}}) {
+    SCOPED_TRACE(c.what);
+    StalledTerminal terminal;
+    ASSERT_TRUE(terminal.fill());
+    for (int sig : c.signals) ASSERT_EQ(kill(terminal.pid(), sig), 0);
+    const std::optional<int> status = terminal.waitForEnd(Milliseconds(2000));
+    ASSERT_TRUE(status) << "still running 2 s after the signal";
+    EXPECT_EQ(*status, 128 + c.endsBy);
+    EXPECT_TRUE(terminal.modesAsFound()) << "the terminal's modes were not put back";
+  }
+}
+
+// A signal that ends the run on the spot while an update is cut short by a
+// terminal that takes nothing: once the terminal reads again, the undo
+// codes come last and start where a sequence starts, not inside the one
+// that was cut.
+TEST(SolidE2EBlockedEnd, UndoCodesAfterACutUpdateStartOnASequenceOfTheirOwn) {
+  const std::string undo = undoCodes(
+      runMode({.inputIsTerminal = true,
+               .outputIsTerminal = true,
+               .term = "xterm-256color",
+               .noColor = std::nullopt,
+               .options = {}}),
+      palette::PlayerColours{});
+  ASSERT_FALSE(undo.empty());
+  for (int run = 1; run <= 3; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    StalledTerminal terminal;
+    ASSERT_TRUE(terminal.fill());
+    ASSERT_EQ(kill(terminal.pid(), SIGQUIT), 0);
+    // The handler waits a little for a terminal that takes nothing.
+    const std::string out = terminal.readToTheEnd(Milliseconds(5000));
+    EXPECT_EQ(terminal.waitForEnd(Milliseconds(2000)), 128 + SIGQUIT);
+    ASSERT_GE(out.size(), undo.size());
+    const std::size_t undoAt = out.size() - undo.size();
+    EXPECT_EQ(out.substr(undoAt), undo) << "the undo codes are not the last bytes";
+    EXPECT_EQ(sequenceEnd(out, undoAt), undoAt)
+        << "the undo codes start inside a sequence: "
+        << out.substr(undoAt - std::min<std::size_t>(undoAt, 40), 40);
+  }
+}
+
+TEST(SolidE2EBlockedEnd, TimeoutsSecondSignalLetsTheTranscriptBeWrittenWhole) {
+  char pattern[] = "/tmp/quelmar-timeout-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path directory = pattern;
+  const std::string out = (directory / "out").string();
+  // timeout(1) sends SIGTERM to the program, then to its whole group.
+  const std::string command = "timeout 0.5 " + quelmar() + " < /dev/zero > " + shellQuote(out);
+  for (int run = 1; run <= 10; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    const Finished finished =
+        runProgram({"sh", "-c", command}, {.collect = false, .deadline = kRunDeadline});
+    EXPECT_EQ(finished.status, 124) << "timeout did not time out the program";
+    const std::string transcript = readWholeFile(out).value_or("");
+    // The title once, at the top, and the question it was answering, with
+    // what was typed (a byte 0 types the character 254) and a line end.
+    EXPECT_EQ(transcript.rfind("Quelmar v", 0), 0u) << transcript.substr(0, 200);
+    EXPECT_EQ(transcript.find("Quelmar v", 1), std::string::npos) << "the title twice";
+    EXPECT_NE(transcript.find("\nDextérité \u25a0"), std::string::npos)
+        << transcript.substr(0, 400);
+    EXPECT_TRUE(!transcript.empty() && transcript.back() == '\n') << "cut short";
+  }
+  std::error_code ignored;
+  fs::remove_all(directory, ignored);
+}
+
+}  // namespace
+}  // namespace e2e
