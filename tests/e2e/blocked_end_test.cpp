@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -203,6 +204,107 @@ TEST(SolidE2EBlockedEnd, UndoCodesAfterACutUpdateStartOnASequenceOfTheirOwn) {
         << "the undo codes start inside a sequence: "
         << out.substr(undoAt - std::min<std::size_t>(undoAt, 40), 40);
   }
+}
+
+// The program with its answers from a pipe the test holds open and its
+// transcript to a file, waiting at the first question with "12" typed.
+class WaitingRun {
+ public:
+  explicit WaitingRun(const fs::path& transcript) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    input_ = fds[1];
+    const std::string binary = quelmarBinary();
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("fork");
+    if (pid_ == 0) {
+      dup2(fds[0], 0);
+      const int out = open(transcript.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(out, 1);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 2);
+      execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[0]);
+    (void)!write(input_, "12", 2);
+  }
+  ~WaitingRun() {
+    if (!ended_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    close(input_);
+  }
+  WaitingRun(const WaitingRun&) = delete;
+  WaitingRun& operator=(const WaitingRun&) = delete;
+
+  pid_t pid() const { return pid_; }
+
+  // Polls `done` up to the deadline.
+  static bool within(Milliseconds deadline, const std::function<bool()>& done) {
+    const auto end = Clock::now() + deadline;
+    while (Clock::now() < end) {
+      if (done()) return true;
+      std::this_thread::sleep_for(Milliseconds(2));
+    }
+    return done();
+  }
+
+  std::optional<int> waitForEnd() {
+    int status = 0;
+    if (!within(kRunDeadline, [&] { return waitpid(pid_, &status, WNOHANG) == pid_; }))
+      return std::nullopt;
+    ended_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+ private:
+  int input_ = -1;
+  pid_t pid_ = -1;
+  bool ended_ = false;
+};
+
+// Two signals that ask for the end, the second one before the first end
+// has written anything: an output that takes what it is given (a file)
+// still gets the transcript, once and whole, as after one signal alone.
+// Both wait while the program is stopped, so that they come one after the
+// other as soon as it goes on: SIGHUP first (the lower number), then SIGTERM.
+TEST(SolidE2EBlockedEnd, ASecondSignalLetsAnEndThatMakesProgressFinish) {
+  char pattern[] = "/tmp/quelmar-second-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path directory = pattern;
+  auto waiting = [](WaitingRun& run) {
+    return WaitingRun::within(kDeadline, [&] { return waitsForKeys(run.pid()); });
+  };
+
+  std::string once;
+  {
+    WaitingRun run(directory / "once.txt");
+    ASSERT_TRUE(waiting(run)) << "the program never waited at its question";
+    ASSERT_EQ(kill(run.pid(), SIGTERM), 0);
+    ASSERT_EQ(run.waitForEnd(), 128 + SIGTERM);
+    once = readWholeFile(directory / "once.txt").value_or("");
+    ASSERT_NE(once.find("Dextérité 12"), std::string::npos) << once;
+  }
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    WaitingRun run(directory / "twice.txt");
+    ASSERT_TRUE(waiting(run)) << "the program never waited at its question";
+    ASSERT_EQ(kill(run.pid(), SIGSTOP), 0);
+    ASSERT_TRUE(WaitingRun::within(kDeadline, [&] {
+      std::optional<ProcessInfo> info = processInfo(run.pid());
+      return info && info->state == 'T';
+    }));
+    ASSERT_EQ(kill(run.pid(), SIGTERM), 0);
+    ASSERT_EQ(kill(run.pid(), SIGHUP), 0);
+    ASSERT_EQ(kill(run.pid(), SIGCONT), 0);
+    EXPECT_EQ(run.waitForEnd(), 128 + SIGHUP) << "not ended by the first signal taken";
+    EXPECT_EQ(readWholeFile(directory / "twice.txt").value_or(""), once)
+        << "not the transcript of one signal";
+  }
+  std::error_code ignored;
+  fs::remove_all(directory, ignored);
 }
 
 TEST(SolidE2EBlockedEnd, TimeoutsSecondSignalLetsTheTranscriptBeWrittenWhole) {
