@@ -53,6 +53,7 @@ class PtyTerminal {
   void signal(int sig);
 
   const std::string& output() const { return output_; }
+  pid_t pid() const { return pid_; }
 
  private:
   bool pump(int timeoutMs);  // false once the output has ended

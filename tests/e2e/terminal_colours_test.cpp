@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "processes.h"
+#include "program_runs.h"
 #include "pty_terminal.h"
 #include "tmux_session.h"
 
@@ -179,6 +181,27 @@ TEST(TerminalColours, NoColourReportedGetsTheResets) {
     EXPECT_NE(out.find(osc("104") + osc("112"), from), std::string::npos);
     EXPECT_EQ(out.find("\x1b]4;", from), std::string::npos);
   }
+}
+
+// An end before the answers have come resets the colours, then reads the
+// answers still on their way, so that the shell after the run does not get
+// them as typing (the terminal would echo them there).
+TEST(TerminalColours, AnEndBeforeTheAnswersReadsThemOffTheTerminal) {
+  PtyTerminal::Answers answers = ownPalette();
+  answers.hold = true;
+  PtyTerminal terminal({"/bin/sh", "-c", shellQuote(quelmarBinary()) + "; exec sleep 1"},
+                       environment(), answers);
+  ASSERT_TRUE(terminal.waitFor(kFirstPrompt));
+  const std::optional<pid_t> program = findDescendant(terminal.pid(), quelmarBinary());
+  ASSERT_TRUE(program);
+  ::kill(*program, SIGTERM);
+  const std::string resets = osc("104") + osc("112");
+  ASSERT_TRUE(terminal.waitFor(resets));
+  terminal.send(terminal.takeHeld());
+  EXPECT_EQ(terminal.waitForExit(), 0);
+  const std::string& out = terminal.output();
+  EXPECT_EQ(out.find("rgb:", out.find(resets)), std::string::npos)
+      << "an answer reached the shell: " << testing::PrintToString(out.substr(out.find(resets)));
 }
 
 // The player who keeps the terminal's colours, and NO_COLOR: no palette code
