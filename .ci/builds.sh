@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The builds users and packagers make: each build type, and an empty one with
 # Debian's hardening flags, with g++ and with clang++, warnings as errors;
-# each builds the program and the unit tests and runs the unit tests.
+# each builds the program and the unit tests and runs the unit tests. Every
+# program is linked with relro and now; a build type without flags of its
+# own has the stack protector, and the packager's flags are the only ones.
 #
 #   .ci/builds.sh [folder]      build folders under folder (default build-ci/)
 #   COMPILERS="g++" TYPES="Release" .ci/builds.sh    a part of the matrix
@@ -45,10 +47,15 @@ for cxx in "${compilers[@]}"; do
       verdict="build failed"
     elif ! (cd "$dir" && ./tests/unit_tests --gtest_brief=1) >>"$log" 2>&1; then
       verdict="unit tests failed"
-    elif [ "$type" = hardened ] &&
-      ! { readelf -d "$dir/quelmar" | grep -q 'BIND_NOW\|FLAGS.*NOW' &&
-        readelf -l "$dir/quelmar" | grep -q GNU_RELRO; }; then
+    elif ! { readelf -d "$dir/quelmar" | grep -q 'BIND_NOW\|FLAGS.*NOW' &&
+      readelf -l "$dir/quelmar" | grep -q GNU_RELRO; }; then
       verdict="linked without relro and now"
+    elif [ "$type" = hardened ] && ! grep -q '^QUELMAR_HARDENING:BOOL=OFF' "$dir/CMakeCache.txt"; then
+      # The packager's flags are all the build gets.
+      verdict="own hardening beside the packager's flags"
+    elif [ "$type" != hardened ] && [[ "$(readelf --dyn-syms -W "$dir/quelmar")" != *__stack_chk_fail* ]]; then
+      # Without flags of the packager's, the build hardens itself.
+      verdict="no stack protector by default"
     fi
     passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$log" | tail -1)
     printf '%-22s %-18s %s unit tests passed, %d s\n' "$name" "$verdict" "${passed:-no}" \
