@@ -265,6 +265,9 @@ std::optional<Key> Terminal::waitAnyKey() {
       terminal_state::changeModes(terminal.changed_);
     }
   } back{*this};
+  // Ctrl+D typed in the line mode ended the input for lines only: a key can
+  // still be read one at a time (a terminal gone ends this read too).
+  inputEnded_ = false;
   return waitKey();
 }
 

@@ -2,12 +2,13 @@
 // The line mode as a player meets it in a terminal, on TERM dumb and asked
 // for by --lignes: the terminal's own echo stands for a typed line however
 // long, the break key shows "*Rupture*" right after the typed text, one key
-// ends the run after it, and the question shows again after a stop and a
-// return.
+// ends the run after it and after the end of the input, and the question
+// shows again after a stop and a return.
 #include <signal.h>
 
 #include <algorithm>
 #include <optional>
+#include <regex>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -93,6 +94,29 @@ TEST_P(LineModeE2E, TheBreakKeyThenOneKeyEndsTheRun) {
   const std::vector<std::string> rows = rowsFrom(session.lastScreen(), "Dextérité 12");
   ASSERT_GE(rows.size(), 2u) << session.lastScreen().dump();
   EXPECT_EQ(rows[1], "Appuyez sur une touche pour retourner au système") << "the key not shown";
+  EXPECT_TRUE(leftAsFound(session));
+}
+
+// Ctrl+D after "12" hands the line over without its end, a second one ends
+// the input: the report follows the echo on a row of its own, and one key
+// still ends the run.
+TEST_P(LineModeE2E, TheEndOfTheInputThenOneKeyEndsTheRun) {
+  TmuxSession session = TmuxSession::shell(GetParam().command, options());
+  Program program;
+  ASSERT_TRUE(waitForQuestion(session, "Dextérité "));
+  ASSERT_TRUE(waitForProgram(session, program));
+  session.sendText("12");
+  session.sendKey("C-d");
+  ASSERT_TRUE(everyKeyRead(session, program));
+  session.sendKey("C-d");
+  ASSERT_TRUE(pressAKeyAtTheEnd(session, program.pid));
+  EXPECT_EQ(session.waitForExit(kRunDeadline), 0);
+  const std::vector<std::string> rows = rowsFrom(session.lastScreen(), "Dextérité 12");
+  ASSERT_GE(rows.size(), 4u) << session.lastScreen().dump();
+  EXPECT_EQ(rows[0], "Dextérité 12");
+  EXPECT_TRUE(std::regex_match(rows[1], pastEndReport())) << rows[1];
+  EXPECT_EQ(rows[2], "");
+  EXPECT_EQ(rows[3], "Appuyez sur une touche pour retourner au système");
   EXPECT_TRUE(leftAsFound(session));
 }
 
