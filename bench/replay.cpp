@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "bench/ink_meter.h"
 #include "console/backend.h"
 #include "console/console.h"
 #include "bench/pty_run.h"
@@ -25,7 +26,12 @@ class ReplayBackend final : public Backend {
     out_.replies.emplace_back();
   }
 
-  void attach(Screen& screen) override { screen_ = &screen; }
+  void attach(Screen& screen) override {
+    screen_ = &screen;
+    screen.watch(&ink_);
+  }
+
+  std::uint64_t inkBytes() const { return ink_.bytes(); }
 
   void present(Screen& screen) override {
     const std::string bytes = renderer_.render(screen);
@@ -41,7 +47,7 @@ class ReplayBackend final : public Backend {
     if (auto key = decoder_.next(kNow)) return key;
     if (next_ == chunks_.size()) return std::nullopt;
     ChunkReply reply;
-    reply.inkBefore = screen_->inkBytes();
+    reply.inkBefore = ink_.bytes();
     if (keepScreens_) reply.before = *screen_;
     out_.replies.push_back(std::move(reply));
     decoder_.feed(chunks_[next_++], kNow);
@@ -65,6 +71,7 @@ class ReplayBackend final : public Backend {
   bool keepScreens_;
   Replay& out_;
   Screen* screen_ = nullptr;
+  InkMeter ink_;
   KeyDecoder decoder_;
   Renderer renderer_{true};
   std::size_t next_ = 0;
@@ -128,7 +135,7 @@ Replay replaySession(const std::vector<std::string>& chunks, bool keepScreens) {
   } catch (const RunEnded&) {
   }
   backend.finish(console.screen());
-  out.inkBytes = console.screen().inkBytes();
+  out.inkBytes = backend.inkBytes();
   out.last = console.screen();
   return out;
 }

@@ -2,7 +2,7 @@
 // sent to the program are decoded by the console's own key decoder, chunk by
 // chunk as the program reads them, and the flow runs on a Console whose
 // backend renders with the console's own renderer. It tells what the
-// program's screen model holds (ink bytes: the least any output could cost)
+// program writes into its screen (ink bytes: the least any output could cost)
 // and what the renderer writes for each chunk of keys.
 #pragma once
 

@@ -1,6 +1,5 @@
 #include "console/screen.h"
 
-#include "console/cp437.h"
 #include "console/number_format.h"
 
 namespace {
@@ -29,10 +28,16 @@ std::string Screen::rowText(int row) const {
   return text;
 }
 
+int Screen::lastShownRow() const {
+  int last = kScreenRows;
+  while (last > 0 && rowText(last).find_first_not_of(' ') == std::string::npos) --last;
+  return last;
+}
+
 void Screen::writeChar(std::uint8_t ch) {
   if (column_ == kPendingWrapColumn) advanceLine();
   grid_[row_ - 1][column_ - 1] = Cell{ch, attribute()};
-  if (ch != ' ') inkBytes_ += cp437::glyph(ch).size();
+  if (watcher_) watcher_->written(ch);
   ++column_;
 }
 
@@ -61,7 +66,7 @@ void Screen::moveCursor(int row, int column) {
 }
 
 void Screen::scrollWindow() {
-  if (keepTranscript_) queueRowForTranscript(1);
+  if (watcher_) watcher_->scrollingOff(*this);
   for (int r = 0; r + 1 < kWindowRows; ++r) grid_[r] = grid_[r + 1];
   grid_[kWindowRows - 1].fill(Cell{' ', attribute()});
   ++scrolls_;
@@ -105,12 +110,7 @@ void Screen::applySeparator(PrintSeparator separator) {
 }
 
 void Screen::clearScreen() {
-  if (keepTranscript_) {
-    // The blank rows at the bottom of the wiped screen showed nothing.
-    int last = kScreenRows;
-    while (last > 0 && rowText(last).find_first_not_of(' ') == std::string::npos) --last;
-    for (int r = 1; r <= last; ++r) queueRowForTranscript(r);
-  }
+  if (watcher_) watcher_->clearing(*this);
   const Cell blank{' ', attribute()};
   for (auto& r : grid_) r.fill(blank);
   if (legendShown_) drawLegendRow();
@@ -150,7 +150,7 @@ void Screen::drawLegendRow() {
     for (std::size_t i = 0; i < label.size(); ++i) {
       const auto ch = static_cast<std::uint8_t>(label[i]);
       legend[start + i] = Cell{ch, attribute()};
-      inkBytes_ += 1;
+      if (watcher_) watcher_->written(ch);
     }
   }
 }
@@ -159,12 +159,4 @@ int Screen::takeBeeps() {
   const int n = beeps_;
   beeps_ = 0;
   return n;
-}
-
-void Screen::queueRowForTranscript(int row) { transcript_.push_back(rowText(row)); }
-
-std::vector<std::string> Screen::takeTranscript() {
-  std::vector<std::string> rows;
-  rows.swap(transcript_);
-  return rows;
 }

@@ -1,8 +1,9 @@
 // The console's screen model: a plain value holding the 25 x 80 grid of
 // cells, the cursor, the current colour and the function-key legend flag.
 // It does no I/O. The terminal backend reads it to bring the real terminal up
-// to date; the few events a grid cannot show (beeps, scrolls, rows leaving the
-// screen) are counted or queued here for the backend to take.
+// to date; the few events a grid cannot show (beeps, scrolls, line ends) are
+// counted here for the backend to take. Whoever needs more of what happens
+// (the rows that leave the screen, each character written) watches it.
 //
 // Rows 1 to 24 form the text window, which scrolls; row 25 lies outside it.
 // The cursor column runs from 1 to 81: column 81 means a character has just
@@ -14,7 +15,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 inline constexpr int kScreenRows = 25;
 inline constexpr int kScreenColumns = 80;
@@ -35,6 +35,21 @@ enum class CursorShape { Hidden, Underline, LowerHalf };
 
 using ScreenRow = std::array<Cell, kScreenColumns>;
 
+class Screen;
+
+// Told, as they happen, of what the grid does not keep: an output that
+// writes the rows as they leave the screen, a measure of what is written.
+class ScreenWatcher {
+ public:
+  virtual ~ScreenWatcher() = default;
+  // `ch` was written into a cell: by a print, a typed key or the legend.
+  virtual void written(std::uint8_t ch) { (void)ch; }
+  // Row 1 is about to scroll off the text window.
+  virtual void scrollingOff(const Screen& screen) { (void)screen; }
+  // Every row is about to be wiped by clearScreen.
+  virtual void clearing(const Screen& screen) { (void)screen; }
+};
+
 class Screen {
  public:
   Screen();
@@ -50,6 +65,8 @@ class Screen {
   CursorShape cursorShape() const { return cursorShape_; }
   // The code-page text of a row, trailing blanks kept.
   std::string rowText(int row) const;
+  // The last row that shows anything but blanks; 0 when none does.
+  int lastShownRow() const;
 
   static std::uint8_t attributeOf(int color);
 
@@ -82,22 +99,26 @@ class Screen {
   // How many line ends were written, ever: every newLine, not the wrap after
   // column 80. Line input writes none while a line is typed.
   std::uint64_t lineEndCount() const { return lineEnds_; }
-  // UTF-8 bytes of every non-blank character written into the grid: the
-  // least any terminal output could cost for what the program shows.
-  std::uint64_t inkBytes() const { return inkBytes_; }
 
-  // With a transcript kept, every row that leaves the screen (scrolled off
-  // the top, or wiped by clearScreen) is queued as code-page text.
-  void keepTranscript(bool on) { keepTranscript_ = on; }
-  std::vector<std::string> takeTranscript();
+  // The one watcher of this screen, or none. A copy of the screen is
+  // watched by no one.
+  void watch(ScreenWatcher* watcher) { watcher_.watcher = watcher; }
 
  private:
+  struct Watcher {
+    ScreenWatcher* watcher = nullptr;
+    Watcher() = default;
+    Watcher(const Watcher&) {}
+    Watcher& operator=(const Watcher&) { return *this; }
+    ScreenWatcher* operator->() const { return watcher; }
+    explicit operator bool() const { return watcher != nullptr; }
+  };
+
   void scrollWindow();
   void advanceLine();
   void applySeparator(PrintSeparator separator);
   void printItem(std::string_view text, bool trailingBlank, PrintSeparator separator);
   void drawLegendRow();
-  void queueRowForTranscript(int row);
 
   std::array<ScreenRow, kScreenRows> grid_{};
   int row_ = 1;
@@ -108,7 +129,5 @@ class Screen {
   int beeps_ = 0;
   std::uint64_t scrolls_ = 0;
   std::uint64_t lineEnds_ = 0;
-  std::uint64_t inkBytes_ = 0;
-  bool keepTranscript_ = false;
-  std::vector<std::string> transcript_;
+  Watcher watcher_;
 };

@@ -19,7 +19,7 @@ class LineScreen final : public ScreenOutput {
  public:
   explicit LineScreen(cp437::Charset charset = cp437::Charset::Utf8) : lines_(charset) {}
   // The rows are written as they leave the screen or become final.
-  void attach(Screen& screen) override { screen.keepTranscript(true); }
+  void attach(Screen& screen) override { lines_.attach(screen); }
   // A line has no bell: the beeps are dropped.
   std::string render(Screen& screen) override;
   std::string finish(Screen& screen) override { return lines_.finish(screen); }

@@ -6,15 +6,6 @@
 
 #include "console/cp437.h"
 
-namespace {
-
-std::string trimmed(const std::string& text) {
-  const auto end = text.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
-
-}  // namespace
-
 void LineOutput::writeRow(std::string& out, const std::string& text) {
   const auto from = std::min(static_cast<std::size_t>(partial_), text.size());
   out += cp437::toText(trimmed(text.substr(from)), charset_);
@@ -120,7 +111,7 @@ std::string LineOutput::take(Screen& screen) {
     }
     settleEcho();
   }
-  std::string out = leftRows(screen.takeTranscript());
+  std::string out = leftRows(left_.take());
   rewriteChanged(out, screen);
   if (std::exchange(askAgain_, false) && asked_) endPartial(out);
   const int row = screen.row();
@@ -150,11 +141,9 @@ std::string LineOutput::finish(Screen& screen) {
     if (screen.lineEndCount() == askedLineEnds_) noteEcho(screen);
     settleEcho();
   }
-  std::string out = leftRows(screen.takeTranscript());
+  std::string out = leftRows(left_.take());
   rewriteChanged(out, screen);
-  int last = kScreenRows;
-  while (last > done() && screen.rowText(last).find_first_not_of(' ') == std::string::npos)
-    --last;
+  const int last = std::max(screen.lastShownRow(), done());
   if (last == done()) endPartial(out);
   while (done() < last) writeRow(out, screen.rowText(done() + 1));
   return out;

@@ -21,14 +21,17 @@
 
 #include "console/cp437.h"
 #include "console/screen.h"
+#include "terminal/plain_rows.h"
 
 class LineOutput {
  public:
   // The rows go out in the terminal's character set.
   explicit LineOutput(cp437::Charset charset = cp437::Charset::Utf8) : charset_(charset) {}
 
-  // The bytes that bring the lines up to date before a wait for input. The
-  // screen must keep its transcript.
+  // The screen the lines show: the rows that leave it are kept for them.
+  void attach(Screen& screen) { screen.watch(&left_); }
+
+  // The bytes that bring the lines up to date before a wait for input.
   std::string take(Screen& screen);
 
   // The terminal shows what is typed from now on after the question (its
@@ -61,6 +64,7 @@ class LineOutput {
   void settleEcho();
   int done() const { return static_cast<int>(shown_.size()); }
 
+  LeftRows left_;
   // The rows at the top of the screen that are on the terminal, as they
   // were written.
   std::vector<std::string> shown_;

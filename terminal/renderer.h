@@ -68,8 +68,8 @@ class Renderer final : public ScreenOutput {
                     cp437::Charset charset = cp437::Charset::Utf8)
       : colors_(colors && family.colors), family_(family), charset_(charset) {}
 
-  // The terminal shows the screen itself: no rows are kept for it.
-  void attach(Screen& screen) override { screen.keepTranscript(false); }
+  // The terminal shows the screen itself: nothing of it is watched.
+  void attach(Screen&) override {}
 
   // The bytes that make the terminal show `screen`. Takes the screen's
   // pending beeps.

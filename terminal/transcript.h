@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "terminal/plain_rows.h"
 #include "terminal/screen_output.h"
 
 class Transcript final : public ScreenOutput {
  public:
   // The rows are written in the locale's character set.
   explicit Transcript(cp437::Charset charset = cp437::Charset::Utf8) : charset_(charset) {}
-  // The screen keeps every row that leaves it, for the transcript.
-  void attach(Screen& screen) override { screen.keepTranscript(true); }
+  // Every row that leaves the screen is kept for the transcript.
+  void attach(Screen& screen) override { screen.watch(&left_); }
   // Text for the rows that left the screen since the last call. A record
   // has no bell: the beeps are dropped.
   std::string render(Screen& screen) override;
@@ -27,8 +28,8 @@ class Transcript final : public ScreenOutput {
   bool forget(TerminalSize) override { return false; }
 
  private:
-  std::string leftRows(Screen& screen) const;
   std::string rowsText(const std::vector<std::string>& rows) const;
 
   cp437::Charset charset_;
+  LeftRows left_;
 };

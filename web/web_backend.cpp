@@ -22,8 +22,8 @@ void WebBackend::attach(Screen& screen) {
   output_.attach(screen);
   // The lines take the rows that leave the screen; each run starts them
   // afresh.
-  screen.keepTranscript(true);
   lines_ = LineOutput();
+  lines_.attach(screen);
 }
 
 void WebBackend::present(Screen& screen) {

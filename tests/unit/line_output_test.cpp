@@ -59,10 +59,10 @@ Played play(const std::vector<std::function<void(Screen&)>>& between,
          const std::vector<Question>& questions, bool echoed) {
   Screen lines;
   Screen plain;
-  lines.keepTranscript(true);
-  plain.keepTranscript(true);
   LineOutput out;
   Transcript transcript;
+  out.attach(lines);
+  transcript.attach(plain);
   Played run;
   for (std::size_t i = 0; i < questions.size(); ++i) {
     for (Screen* s : {&lines, &plain}) {
@@ -96,8 +96,8 @@ Played play(const std::vector<std::function<void(Screen&)>>& between,
 
 TEST(LineOutput, TheQuestionShowsUpToItsPromptBeforeTheRead) {
   Screen s;
-  s.keepTranscript(true);
   LineOutput out;
+  out.attach(s);
   s.clearScreen();
   print(s, "Création de personnage");
   s.newLine();
@@ -192,8 +192,8 @@ TEST(LineOutput, GivesTheTranscriptsLinesAsTheRunGoes) {
 // row, final again once the cursor has left it, is written again.
 TEST(LineOutput, RowsWrittenAgainAfterTheCursorWentBackUp) {
   Screen s;
-  s.keepTranscript(true);
   LineOutput out;
+  out.attach(s);
   for (int r = 1; r <= 4; ++r) print(s, "row " + std::to_string(r));
   print(s, "? ", PrintSeparator::Semicolon);
   EXPECT_EQ(out.take(s), "row 1\nrow 2\nrow 3\nrow 4\n? ");
@@ -237,8 +237,8 @@ TEST(LineOutput, TheTerminalsEchoStandsForTheTypedLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Screen s;
-    s.keepTranscript(true);
     LineOutput out;
+    out.attach(s);
     std::string expected;
     for (int r = 0; r < c.rowsBefore; ++r) {
       print(s, numbered("row ", r));
@@ -272,8 +272,8 @@ TEST(LineOutput, TheTerminalsEchoStandsForTheTypedLine) {
 // line of its own; not while the terminal's echo of a line stands.
 TEST(LineOutput, TheQuestionAgainOnALineOfItsOwn) {
   Screen s;
-  s.keepTranscript(true);
   LineOutput out;
+  out.attach(s);
   print(s, "Quelmar v1.4");
   print(s, "Dextérité ", PrintSeparator::Semicolon);
   EXPECT_EQ(out.take(s), "Quelmar v1.4\nDextérité ");
@@ -288,6 +288,33 @@ TEST(LineOutput, TheQuestionAgainOnALineOfItsOwn) {
   s.newLine();
   print(s, "Force ", PrintSeparator::Semicolon);
   EXPECT_EQ(out.take(s), "Force ");
+}
+
+// The plain outputs' watcher keeps the rows that leave the screen: none
+// from a blank screen, a cleared screen's rows down to its last shown one,
+// the top row as the window scrolls.
+TEST(LeftRows, KeepsTheRowsThatLeaveTheScreen) {
+  Screen s;
+  LeftRows left;
+  s.watch(&left);
+  s.clearScreen();
+  EXPECT_TRUE(left.take().empty()) << "a blank screen leaves nothing";
+  s.printText("first", PrintSeparator::LineEnd);
+  s.printText("second", PrintSeparator::LineEnd);
+  s.clearScreen();
+  auto rows = left.take();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].substr(0, 6), "second");
+  s.locate(24, 1);
+  s.printText("scrolled", PrintSeparator::Semicolon);
+  s.locate(1, 1);
+  s.printText("gone", PrintSeparator::Semicolon);
+  s.locate(24, 9);
+  s.newLine();
+  rows = left.take();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].substr(0, 4), "gone");
+  EXPECT_TRUE(left.take().empty()) << "taken rows are not given again";
 }
 
 }  // namespace

@@ -265,32 +265,36 @@ TEST(ScreenModel, LegendOnRow25SurvivesClearAndBlocksLocate) {
   EXPECT_TRUE(s.locate(25, 1));
 }
 
-TEST(ScreenModel, TranscriptQueuesRowsThatLeaveTheScreen) {
+// The watcher hears of every character written, blanks and the legend's
+// digits included; a copy of the screen is watched by no one.
+TEST(ScreenModel, TheWatcherIsToldOfEachCharacterWritten) {
+  struct Recorder final : ScreenWatcher {
+    std::string chars;
+    void written(std::uint8_t ch) override { chars += static_cast<char>(ch); }
+  } recorder;
   Screen s;
-  s.keepTranscript(true);
-  s.clearScreen();
-  EXPECT_TRUE(s.takeTranscript().empty()) << "a blank screen leaves nothing";
-  s.printText("first", PrintSeparator::LineEnd);
-  s.printText("second", PrintSeparator::LineEnd);
-  s.clearScreen();
-  auto rows = s.takeTranscript();
-  ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[1].substr(0, 6), "second");
-  s.locate(24, 1);
-  s.printText("scrolled", PrintSeparator::Semicolon);
-  s.locate(1, 1);
-  s.printText("gone", PrintSeparator::Semicolon);
-  s.locate(24, 9);
-  s.newLine();
-  rows = s.takeTranscript();
-  ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0].substr(0, 4), "gone");
+  s.watch(&recorder);
+  s.writeText(cp437::fromUtf8("é a"));
+  EXPECT_EQ(recorder.chars, cp437::fromUtf8("é a"));
+  s.toggleLegend();
+  EXPECT_EQ(recorder.chars, cp437::fromUtf8("é a") + "12345678910");
+  Screen copy = s;
+  copy.writeText("x");
+  EXPECT_EQ(recorder.chars.back(), '0') << "the copy's writes reached the watcher";
 }
 
-TEST(ScreenModel, InkCountsUtf8BytesOfNonBlankCharacters) {
+// The last row that shows anything but blanks.
+TEST(ScreenModel, LastShownRow) {
   Screen s;
-  s.writeText(cp437::fromUtf8("é a"));
-  EXPECT_EQ(s.inkBytes(), 3u);  // é is two bytes, the blank costs nothing
+  EXPECT_EQ(s.lastShownRow(), 0);
+  s.locate(7, 80);
+  s.printText("x", PrintSeparator::Semicolon);
+  EXPECT_EQ(s.lastShownRow(), 7);
+  s.locate(25, 1);
+  s.printText(" ", PrintSeparator::Semicolon);
+  EXPECT_EQ(s.lastShownRow(), 7) << "a blank shows nothing";
+  s.toggleLegend();
+  EXPECT_EQ(s.lastShownRow(), 25);
 }
 
 }  // namespace
