@@ -24,6 +24,7 @@
 #include "terminal/terminal_state.h"
 #include "terminal/write_all.h"
 #include "creation/program_flow.h"
+#include "creation/program_run.h"
 
 namespace {
 
@@ -33,8 +34,7 @@ constexpr int kBadArgumentStatus = 2;
 // The end of a run that ran out of memory, once the terminal is put back:
 // nothing is allocated to say so.
 int outOfMemory() {
-  constexpr std::string_view kNoMemory = "\r\nMémoire insuffisante\r\n";
-  (void)writeAll(STDOUT_FILENO, kNoMemory);
+  (void)writeAll(STDOUT_FILENO, kOutOfMemoryReport);
   return 0;
 }
 
@@ -151,17 +151,8 @@ int main(int argc, char** argv) {
     return outOfMemory();
   }
 
-  RunEnded ending;
-  bool memoryRanOut = false;
-  try {
-    ProgramFlow flow(*console);
-    flow.run();
-    console->endProgram();
-  } catch (const RunEnded& how) {
-    ending = how;
-  } catch (const std::bad_alloc&) {
-    memoryRanOut = true;
-  }
+  const RunOutcome outcome = runProgram(*console);
+  bool memoryRanOut = outcome.memoryRanOut;
   try {
     terminal->finish(console->screen());
   } catch (const std::bad_alloc&) {
@@ -170,7 +161,8 @@ int main(int argc, char** argv) {
   }
   // A signal that asked for the end while the last screen was written counts
   // as well; it comes before a failed write, which it may have caused.
-  const int sig = ending.signal != 0 ? ending.signal : terminal_state::endRequested();
+  const int sig =
+      outcome.ending.signal != 0 ? outcome.ending.signal : terminal_state::endRequested();
   if (sig != 0) return terminal_state::endBySignal(sig);
   if (const int error = terminal->writeError(); error != 0) return writeFailed(error);
   if (memoryRanOut) return outOfMemory();

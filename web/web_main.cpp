@@ -8,7 +8,7 @@
 
 #include "console/console.h"
 #include "console/run_end.h"
-#include "creation/program_flow.h"
+#include "creation/program_run.h"
 #include "web/page_bridge.h"
 #include "web/web_backend.h"
 
@@ -20,19 +20,13 @@ void runOnce(WebBackend& backend) {
   try {
     console = std::make_unique<Console>(backend);
   } catch (const std::bad_alloc&) {
-    page::write("\r\nMémoire insuffisante\r\n");
-    page::writeLines("\nMémoire insuffisante\n");
+    page::write(kOutOfMemoryReport);
+    page::writeLines(kOutOfMemoryLines);
     page::runEnded();
     return;
   }
-  try {
-    ProgramFlow flow(*console);
-    flow.run();
-    console->endProgram();
-  } catch (const RunEnded&) {
-  } catch (const std::bad_alloc&) {
-    // Nothing more can be shown safely; the page keeps what it shows.
-  }
+  // However the run ended, the page keeps what it shows.
+  runProgram(*console);
   backend.finish(console->screen());
 }
 
