@@ -272,20 +272,24 @@ TEST(GoldenScreen, TheTopLeftOfAScreenAndNothingBesideIt) {
   EXPECT_FALSE(topLeftDifference(full, full, kRows, kColumns));
 }
 
+// The malformed samples both readers of golden screens refuse
+// (fixtures/malformed.cases): name and text of each.
+std::vector<std::pair<std::string, std::string>> malformedCases() {
+  std::ifstream in(std::string(QUELMAR_FIXTURES) + "/malformed.cases");
+  std::vector<std::pair<std::string, std::string>> cases;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("== ")) {
+      cases.emplace_back(line.substr(3), "");
+    } else if (!cases.empty()) {
+      cases.back().second += line + "\n";
+    }
+  }
+  return cases;
+}
+
 TEST(GoldenScreen, MalformedFilesAreRefusedWithTheirLine) {
-  const std::pair<const char*, std::string> cases[] = {
-      {"row 26", "26 x\n"},
-      {"row 0", "00 x\n"},
-      {"a row given twice", "01 a\n01 b\n"},
-      {"a colour code beyond V", "01 a\n   W\n"},
-      {"a lowercase colour code", "01 a\n   j\n"},
-      {"a line of no known kind", "01 a\nhello\n"},
-      {"a cursor without its column", "cursor 3\n"},
-      {"a cursor beyond column 81", "cursor 1 82\n"},
-      {"a cursor of unknown visibility", "cursor 1 1 blinking\n"},
-      {"a cursor given twice", "cursor 1 1\ncursor 2 2\n"},
-      {"81 characters on a row", "01 " + std::string(81, 'x') + "\n"},
-  };
+  const auto cases = malformedCases();
+  ASSERT_FALSE(cases.empty()) << "no cases in fixtures/malformed.cases";
   for (const auto& [what, text] : cases) {
     SCOPED_TRACE(what);
     try {
@@ -297,6 +301,18 @@ TEST(GoldenScreen, MalformedFilesAreRefusedWithTheirLine) {
           << error.what();
     }
   }
+}
+
+// Every golden screen of the fixtures reads without an error.
+TEST(GoldenScreen, EveryFixtureReads) {
+  int read = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(QUELMAR_FIXTURES)) {
+    if (entry.path().extension() != ".screen") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    EXPECT_NO_THROW(Golden::load(entry.path().string()));
+    ++read;
+  }
+  EXPECT_GT(read, 0);
 }
 
 // ---------------------------------------------------------------------------

@@ -18,24 +18,10 @@
 // rule. The terminal's default foreground counts as 7 and its default
 // background as 0, which is what a PC console starts with.
 //
-// Golden screen files (tests/e2e/fixtures/*.screen) are plain text:
-//
-//   # a comment
-//   cursor 3 11 on          the cursor at row 3, column 11, shown
-//                           ("off": hidden, "any": either)
-//   others any              rows not listed are not checked
-//                           (without this line they must be blank)
-//   01 Quelmar v1.4         row 1: its text from the fourth character of the
-//      JJJJJJJJJJJJ         line; the rest of the row must be blank
-//   24<Pour Tout contact    row 24 with "<": only the cells given are checked
-//
-// The line right under a row line, when it starts with three blanks, gives
-// one colour code per cell, aligned with the text above it. A code is the
-// number the program passes to setColor, written in base 32: 0 to 9 and A to
-// F are the foregrounds 0 to 15, G to V the same foregrounds blinking (J is
-// 19, cyan blinking; O is 24, dark grey blinking). A checked cell must also
-// be on black. A blank or a dot in the colour line leaves that cell's colour
-// unchecked; so does the end of the colour line.
+// Golden screen files (tests/e2e/fixtures/*.screen) are plain text, in the
+// format tests/e2e/fixtures/FORMAT.md gives: the cursor, the rows' texts and
+// under each, optionally, a colour code per cell. The browser tests read the
+// same files (web/tests/golden.mjs).
 //
 // A snapshot's dump() writes this same format, so a failure message can be
 // pasted into a fixture once it has been checked by eye.

@@ -1,12 +1,7 @@
 // The golden screens of the end-to-end tests (tests/e2e/fixtures/*.screen),
 // read as the tmux tests read them, and compared with what xterm.js shows.
-//
-// The format (see tests/e2e/screen_snapshot.h): "cursor ROW COLUMN on|off|any",
-// "others any" (rows not listed are not checked; otherwise they must be
-// blank), row lines "NN text" (the whole row) or "NN<text" (only the cells
-// given), each optionally followed by a line of colour codes starting with
-// three blanks: 0-9 A-V in base 32, the number the program passes to
-// setColor (16 and above blink); a blank or a dot leaves the cell unchecked.
+// Their format is tests/e2e/fixtures/FORMAT.md; golden.test.mjs checks that
+// this reader refuses what the harness's refuses.
 import { readFileSync } from 'node:fs';
 import { basename, dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
