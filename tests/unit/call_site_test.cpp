@@ -23,7 +23,7 @@ TEST(CallSiteAddress, DigestsTheFileNameAndShowsTheLine) {
     const char* address;
   };
   const Case cases[] = {
-      {"attribute_purchase.cpp", 64, "E3F9:0040"},
+      {"attribute_purchase.cpp", 52, "E3F9:0034"},
       {"races.cpp", 61, "C977:003D"},
       {"/home/player/quelmar/creation/races.cpp", 61, "C977:003D"},  // folders do not count
       {"creation/program_flow.cpp", 0xABCD, "4C3E:ABCD"},

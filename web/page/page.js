@@ -200,7 +200,7 @@
     resolve();
   });
 
-  // What the program calls (web/page_hooks.cpp).
+  // What the program calls (web/page_bridge.cpp).
   const hooks = {
     write(bytes) {
       term.write(bytes);
