@@ -139,8 +139,14 @@ int write(std::string_view bytes) {
     ::poll(p, p[1].fd >= 0 ? 2 : 1, wait);
     terminal_state::clearWake();
   }
-  flight_ = nullptr;
+  // From the update in flight to the rest kept, with no handler between.
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_BLOCK, &all, &before);
   if (flightDone_ > 0 && flightDone_ < bytes.size()) keepCutRest(bytes);
+  flight_ = nullptr;
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
   return failure;
 }
 
