@@ -5,8 +5,10 @@
 // passed, and not let the places where the reads were cut change the keys
 // as long as every next() came before the deadline.
 //
-// Input layout: byte 0 is a seed for the cuts and times; the rest are the
-// terminal's bytes.
+// Input layout: byte 0 is a seed for the cuts and times, its low bits also
+// what the decoder is set to (bit 0: the program awaits the terminal's
+// answers; bits 1-2: the character set, UTF-8, Latin-1 or Latin-9); the
+// rest are the terminal's bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -101,8 +103,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint32_t seed = 0x9E3779B9u ^ (static_cast<std::uint32_t>(data[0]) * 0x01000193u) ^
                              static_cast<std::uint32_t>(size);
 
+  const bool awaiting = (data[0] & 1) != 0;
+  const cp437::Charset charset = (data[0] & 6) == 2   ? cp437::Charset::Latin1
+                                 : (data[0] & 6) == 4 ? cp437::Charset::Latin9
+                                                      : cp437::Charset::Utf8;
+  auto decoder = [&] {
+    KeyDecoder d;
+    d.setCharset(charset);
+    if (awaiting) d.expectReplies();
+    return d;
+  };
+
   // One read holding everything, settled at the end.
-  KeyDecoder whole;
+  KeyDecoder whole = decoder();
   std::vector<Key> wholeKeys;
   std::int64_t wholeNow = 1000;
   whole.feed(bytes, wholeNow);
@@ -114,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // same.
   {
     Rng rng{seed | 1u};
-    KeyDecoder split;
+    KeyDecoder split = decoder();
     std::vector<Key> keys;
     std::int64_t now = 1000;
     std::size_t pos = 0;
@@ -141,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // clear(): only the invariants hold there.
   {
     Rng rng{seed * 2654435761u | 1u};
-    KeyDecoder d;
+    KeyDecoder d = decoder();
     std::vector<Key> keys;
     std::int64_t now = 0;
     std::size_t pos = 0;
@@ -156,10 +169,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::uint32_t action = rng.below(16);
       const std::size_t before = keys.size();
       if (action == 0) {
+        // While answers are awaited, an answer being read outlives clear().
+        const bool inAnswer = d.awaitingReplies();
         d.clear();
-        if (d.hasPending()) fail("pending after clear()");
-        if (d.deadline()) fail("a deadline after clear()");
-        if (d.next(now + 1000)) fail("a key after clear()");
+        if (!inAnswer && d.hasPending()) fail("pending after clear()");
+        if (!inAnswer && d.deadline()) fail("a deadline after clear()");
+        if (const auto k = d.next(now + 1000)) {
+          if (!inAnswer) fail("a key after clear()");
+          checkKey(*k);
+        }
+        d.takeReplies();
         fedSinceClear = 0;
         keysSinceClear = 0;
       } else {
