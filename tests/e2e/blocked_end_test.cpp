@@ -155,7 +155,7 @@ class StalledTerminal {
   std::optional<int> status_;
 };
 
-TEST(SolidE2EBlockedEnd, ATerminalThatStopsReadingHoldsUpNoEndingSignal) {
+TEST(BlockedEndE2E, ATerminalThatStopsReadingHoldsUpNoEndingSignal) {
   struct Case {
     const char* what;
     std::vector<int> signals;  // sent one after the other at once
@@ -180,7 +180,7 @@ TEST(SolidE2EBlockedEnd, ATerminalThatStopsReadingHoldsUpNoEndingSignal) {
 // terminal that takes nothing: once the terminal reads again, the undo
 // codes come last and start where a sequence starts, not inside the one
 // that was cut.
-TEST(SolidE2EBlockedEnd, UndoCodesAfterACutUpdateStartOnASequenceOfTheirOwn) {
+TEST(BlockedEndE2E, UndoCodesAfterACutUpdateStartOnASequenceOfTheirOwn) {
   const std::string undo = undoCodes(
       runMode({.inputIsTerminal = true,
                .outputIsTerminal = true,
@@ -270,7 +270,7 @@ class WaitingRun {
 // still gets the transcript, once and whole, as after one signal alone.
 // Both wait while the program is stopped, so that they come one after the
 // other as soon as it goes on: SIGHUP first (the lower number), then SIGTERM.
-TEST(SolidE2EBlockedEnd, ASecondSignalLetsAnEndThatMakesProgressFinish) {
+TEST(BlockedEndE2E, ASecondSignalLetsAnEndThatMakesProgressFinish) {
   char pattern[] = "/tmp/quelmar-second-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const fs::path directory = pattern;
@@ -307,7 +307,7 @@ TEST(SolidE2EBlockedEnd, ASecondSignalLetsAnEndThatMakesProgressFinish) {
   fs::remove_all(directory, ignored);
 }
 
-TEST(SolidE2EBlockedEnd, TimeoutsSecondSignalLetsTheTranscriptBeWrittenWhole) {
+TEST(BlockedEndE2E, TimeoutsSecondSignalLetsTheTranscriptBeWrittenWhole) {
   char pattern[] = "/tmp/quelmar-timeout-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const fs::path directory = pattern;

@@ -82,10 +82,10 @@ std::vector<ExitPath> exitPaths() {
   const Answers toFarewell =
       toLevelMenu(kTens, "0", "2") + Answers{{std::string(kLevelQuestion), "3"}};
   auto rupture = [](const PaneSnapshot& screen) {
-    return matchesGolden(screen, Golden::fixture("solid_rupture.screen"));
+    return matchesGolden(screen, Golden::fixture("break_key_last_screen.screen"));
   };
   auto killedMidLine = [](const PaneSnapshot& screen) {
-    return matchesGolden(screen, Golden::fixture("solid_title_typed.screen"));
+    return matchesGolden(screen, Golden::fixture("killed_with_12_typed.screen"));
   };
   std::vector<ExitPath> paths = {
       {"the farewell", "", {},
@@ -116,7 +116,7 @@ std::vector<ExitPath> exitPaths() {
        [](const PaneSnapshot& screen) -> ::testing::AssertionResult {
          if (!std::regex_match(screen.rowTextTrimmed(7), pastEndReport()))
            return ::testing::AssertionFailure() << "no fatal report on row 7\n" << screen.dump();
-         return matchesGolden(screen, Golden::fixture("solid_fatal_report.screen"));
+         return matchesGolden(screen, Golden::fixture("past_end_fatal_report.screen"));
        }},
   };
   // A standard output that takes no write ends the run at once with one
@@ -223,7 +223,7 @@ std::vector<ExitPath> exitPaths() {
   return paths;
 }
 
-TEST(SolidE2EExit, EveryWayARunEndsLeavesTheTerminalAsItWasFoundWithTheLastScreen) {
+TEST(ExitPathsE2E, EveryWayARunEndsLeavesTheTerminalAsItWasFoundWithTheLastScreen) {
   for (const ExitPath& path : exitPaths()) {
     SCOPED_TRACE(path.what);
     TmuxSession session = path.commandLine.empty()
@@ -241,7 +241,7 @@ TEST(SolidE2EExit, EveryWayARunEndsLeavesTheTerminalAsItWasFoundWithTheLastScree
 // Every signal whose default ends the process is caught, so that none ends
 // the run with the terminal in the program's modes; one found ignored at
 // start is left ignored.
-TEST(SolidE2EExit, EverySignalThatWouldEndTheRunIsCaughtUnlessFoundIgnored) {
+TEST(ExitPathsE2E, EverySignalThatWouldEndTheRunIsCaughtUnlessFoundIgnored) {
   const int ending[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGUSR1, SIGUSR2, SIGALRM,
                         SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSEGV, SIGBUS,  SIGFPE,
                         SIGILL,  SIGABRT, SIGTRAP, SIGSYS,  SIGRTMIN,  SIGRTMAX};
@@ -272,7 +272,7 @@ TEST(SolidE2EExit, EverySignalThatWouldEndTheRunIsCaughtUnlessFoundIgnored) {
 // ---------------------------------------------------------------------------
 // Stop and continue
 
-TEST(SolidE2EStop, AStopGivesTheTerminalBackAndTheContinueRedrawsTheConsole) {
+TEST(ExitPathsE2EStop, AStopGivesTheTerminalBackAndTheContinueRedrawsTheConsole) {
   struct Case {
     const char* what;
     int sig;
@@ -326,7 +326,7 @@ TEST(SolidE2EStop, AStopGivesTheTerminalBackAndTheContinueRedrawsTheConsole) {
 // the terminal to the shell: it sets none of its modes and draws nothing,
 // and stops again as a job that reads its terminal does, until fg brings
 // the console back.
-TEST(SolidE2EStop, AJobSentOnInTheBackgroundLeavesTheTerminalToTheShell) {
+TEST(ExitPathsE2EStop, AJobSentOnInTheBackgroundLeavesTheTerminalToTheShell) {
   // An interactive shell with job control that tells of a stopped job at
   // once (notify), not only before its next prompt.
   TmuxSession session =

@@ -156,9 +156,9 @@ std::string printable(std::string_view bytes, std::size_t most = 300) {
   return text;
 }
 
-class SolidE2EHostilePiped : public ::testing::TestWithParam<int> {};
+class HostileInputE2EPiped : public ::testing::TestWithParam<int> {};
 
-TEST_P(SolidE2EHostilePiped, RandomBytesOnStandardInputEndTheRunWithStatusZero) {
+TEST_P(HostileInputE2EPiped, RandomBytesOnStandardInputEndTheRunWithStatusZero) {
   char pattern[] = "/tmp/quelmar-hostile-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const fs::path directory = pattern;
@@ -184,7 +184,7 @@ TEST_P(SolidE2EHostilePiped, RandomBytesOnStandardInputEndTheRunWithStatusZero) 
   RecordProperty("failures", failures);
 }
 
-INSTANTIATE_TEST_SUITE_P(SolidE2ESeeds, SolidE2EHostilePiped, ::testing::Range(0, kPipedBlocks));
+INSTANTIATE_TEST_SUITE_P(Seeds, HostileInputE2EPiped, ::testing::Range(0, kPipedBlocks));
 
 // What a player could type: a stroke of raw bytes or a named key. The bytes
 // that raise a signal from a terminal in its ordinary modes (Ctrl+C, Ctrl+Z,
@@ -230,9 +230,9 @@ void typeHostile(TmuxSession& session, std::mt19937& rng) {
   return leftAsFound(session);
 }
 
-class SolidE2EHostileTyped : public ::testing::TestWithParam<int> {};
+class HostileInputE2ETyped : public ::testing::TestWithParam<int> {};
 
-TEST_P(SolidE2EHostileTyped, RandomKeysThenTheBreakKeyEndTheRunWithTheTerminalRestored) {
+TEST_P(HostileInputE2ETyped, RandomKeysThenTheBreakKeyEndTheRunWithTheTerminalRestored) {
   int failures = 0;
   for (int run = 0; run < kTypedRunsPerBlock; ++run) {
     const unsigned seed = static_cast<unsigned>(50000 + GetParam() * 1000 + run);
@@ -245,7 +245,7 @@ TEST_P(SolidE2EHostileTyped, RandomKeysThenTheBreakKeyEndTheRunWithTheTerminalRe
   RecordProperty("failures", failures);
 }
 
-INSTANTIATE_TEST_SUITE_P(SolidE2ESeeds, SolidE2EHostileTyped, ::testing::Range(0, kTypedBlocks));
+INSTANTIATE_TEST_SUITE_P(Seeds, HostileInputE2ETyped, ::testing::Range(0, kTypedBlocks));
 
 }  // namespace
 }  // namespace e2e

@@ -64,7 +64,7 @@ const char* nameOf(Outcome outcome) {
   return "?";
 }
 
-TEST(SolidE2EMemory, EveryLimitThatLetsTheProgramLoadGivesANormalRunOrMemoireInsuffisante) {
+TEST(MemoryLimitsE2E, EveryLimitThatLetsTheProgramLoadGivesANormalRunOrMemoireInsuffisante) {
   char pattern[] = "/tmp/quelmar-memory-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const fs::path directory = pattern;

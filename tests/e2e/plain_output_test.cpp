@@ -65,7 +65,7 @@ void typePass(TmuxSession& session) {
   for (const std::string& line : kPassLines) session.typeLine(line);
 }
 
-TEST(SolidE2EPlain, AnOutputThatIsNotATerminalGetsThePlainTranscript) {
+TEST(PlainOutputE2E, AnOutputThatIsNotATerminalGetsThePlainTranscript) {
   struct Case {
     const char* what;
     std::string commandLine;
@@ -100,7 +100,7 @@ TEST(SolidE2EPlain, AnOutputThatIsNotATerminalGetsThePlainTranscript) {
 
 // The closing message and its key wait are for a player at the terminal:
 // with either side redirected, the break key ends the run at once.
-TEST(SolidE2EPlain, TheBreakKeyEndsAtOnceWhenEitherSideIsRedirected) {
+TEST(PlainOutputE2E, TheBreakKeyEndsAtOnceWhenEitherSideIsRedirected) {
   {
     SCOPED_TRACE("the keyboard into a file");
     TmuxSession session = TmuxSession::shell("exec " + quelmar() + " > out.txt", options());
@@ -151,7 +151,7 @@ std::string transcriptUpTo(const std::string& last) {
 
 // A signal that ends the run while the output is a file or a pipe keeps the
 // rows shown so far, the row being typed included; SIGINT is the break key.
-TEST(SolidE2EPlain, ASignalKeepsTheTranscriptSoFar) {
+TEST(PlainOutputE2E, ASignalKeepsTheTranscriptSoFar) {
   struct Case {
     const char* what;
     int sig;
@@ -191,7 +191,7 @@ TEST(SolidE2EPlain, ASignalKeepsTheTranscriptSoFar) {
 // A reader that stops reading ends the run at once, as the default SIGPIPE
 // would; one started with SIGPIPE ignored sees a write failure like any
 // other.
-TEST(SolidE2EPlain, APipelineThatStopsReadingEndsTheRun) {
+TEST(PlainOutputE2E, APipelineThatStopsReadingEndsTheRun) {
   struct Case {
     const char* what;
     const char* before;
@@ -244,7 +244,7 @@ bool blockedInWrite(pid_t pid) {
 // A reader that never reads holds the run up on its output: the first
 // SIGTERM gives it a last chance to take the end, a second one ends the run
 // at once.
-TEST(SolidE2EPlain, ASecondSignalEndsARunHeldUpInAWrite) {
+TEST(PlainOutputE2E, ASecondSignalEndsARunHeldUpInAWrite) {
   TmuxSession session = TmuxSession::shell(
       "{ yes 2 | " + quelmar() + "; echo $? > quelmar.status; } | sleep 2147483647", options());
   std::optional<pid_t> pid;
@@ -293,7 +293,7 @@ std::string withoutEchoctl(const std::string& stty) {
   return stty.substr(0, at) + modes.str() + stty.substr(end);
 }
 
-TEST(SolidE2EPlain, ATerminalWithoutEscapeCodesGetsThePlainTranscript) {
+TEST(PlainOutputE2E, ATerminalWithoutEscapeCodesGetsThePlainTranscript) {
   // TERM unset; TERM empty or dumb give the same mode
   // (tests/unit/run_mode_test.cpp).
   TmuxSession session = TmuxSession::shell("unset TERM\nexec " + quelmar(), options());
@@ -322,7 +322,7 @@ TEST(SolidE2EPlain, ATerminalWithoutEscapeCodesGetsThePlainTranscript) {
             goldenTranscript());
 }
 
-TEST(SolidE2EPlain, NoColorKeepsTheTextAndTheBlinkingTitle) {
+TEST(PlainOutputE2E, NoColorKeepsTheTextAndTheBlinkingTitle) {
   TmuxSession coloured(quelmarAlone(), options());
   TmuxSession plain(quelmarAlone(), options({{"NO_COLOR", "1"}}));
   ASSERT_TRUE(play(coloured, kPurchase));

@@ -44,7 +44,7 @@ namespace fs = std::filesystem;
 // takes the keys and makes each Enter a line feed: those keys answer the
 // questions all the same, a line left unfinished included. Once the program
 // reads the keyboard itself, Ctrl+J does nothing, as ever.
-TEST(SolidE2EEarlyKeys, LinesTypedBeforeTheStartAnswerTheFirstQuestions) {
+TEST(StartE2EEarlyKeys, LinesTypedBeforeTheStartAnswerTheFirstQuestions) {
   TmuxSession session = TmuxSession::shell(afterGo(quelmar()), options());
   ASSERT_TRUE(session.waitFor(
       [&](const PaneSnapshot&) { return fs::exists(session.directory() / "stty.before"); },
@@ -73,7 +73,7 @@ TEST(SolidE2EEarlyKeys, LinesTypedBeforeTheStartAnswerTheFirstQuestions) {
 // ---------------------------------------------------------------------------
 // Arguments
 
-TEST(SolidE2EArguments, HelpAndVersionAnswerOnStandardOutputAndAnythingElseIsRefused) {
+TEST(StartE2EArguments, HelpAndVersionAnswerOnStandardOutputAndAnythingElseIsRefused) {
   struct Case {
     std::vector<std::string> args;
     int status;

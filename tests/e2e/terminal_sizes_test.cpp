@@ -41,7 +41,7 @@ namespace fs = std::filesystem;
 // ---------------------------------------------------------------------------
 // Terminals of other sizes
 
-TEST(SolidE2ESize, ASmallerTerminalShowsTheTopLeftAndTheWholeScreenComesBack) {
+TEST(TerminalSizesE2E, ASmallerTerminalShowsTheTopLeftAndTheWholeScreenComesBack) {
   TmuxSession session(quelmarAlone(), options());
   ASSERT_TRUE(type12(session));
   const PaneSnapshot full = session.screen();
@@ -54,7 +54,7 @@ TEST(SolidE2ESize, ASmallerTerminalShowsTheTopLeftAndTheWholeScreenComesBack) {
   EXPECT_TRUE(session.waitForSnapshot(full, "the whole console again"));
 }
 
-TEST(SolidE2ESize, WhatIsTypedOnASmallerTerminalShowsWhenItGrowsBack) {
+TEST(TerminalSizesE2E, WhatIsTypedOnASmallerTerminalShowsWhenItGrowsBack) {
   TmuxSession session(quelmarAlone(), options());
   ASSERT_TRUE(waitForQuestion(session, "Dextérité "));
   session.resizeWindow(60, 20);
@@ -75,7 +75,7 @@ TEST(SolidE2ESize, WhatIsTypedOnASmallerTerminalShowsWhenItGrowsBack) {
 
 // On 24 rows, rows 1 to 24 are the console's, scrolling included, and its
 // row 25 (the function-key legend) shows once the terminal has 25 rows.
-TEST(SolidE2ESize, ATerminalOf24RowsShowsRows1To24) {
+TEST(TerminalSizesE2E, ATerminalOf24RowsShowsRows1To24) {
   TmuxSession reference(quelmarAlone(), options());
   TmuxSession session = TmuxSession::shell(afterGo(quelmar()), options());
   session.resizeWindow(80, 24);
@@ -106,7 +106,7 @@ TEST(SolidE2ESize, ATerminalOf24RowsShowsRows1To24) {
 
 // Many sizes in a row with no key pressed: each storm ends with the console
 // painted for its last size, without waiting for a key.
-TEST(SolidE2ESize, AStormOfResizesEndsPaintedForTheLastSize) {
+TEST(TerminalSizesE2E, AStormOfResizesEndsPaintedForTheLastSize) {
   TmuxSession session(quelmarAlone(), options());
   ASSERT_TRUE(type12(session));
   const PaneSnapshot full = session.screen();
@@ -135,7 +135,7 @@ TEST(SolidE2ESize, AStormOfResizesEndsPaintedForTheLastSize) {
   }
 }
 
-TEST(SolidE2ESize, OnALargerTerminalTheConsoleSitsTopLeftAndTheRestIsBlank) {
+TEST(TerminalSizesE2E, OnALargerTerminalTheConsoleSitsTopLeftAndTheRestIsBlank) {
   const std::pair<const char*, bool> cases[] = {{"started on 100x30", true},
                                                 {"grown to 100x30 at a question", false}};
   for (const auto& [what, startedLarge] : cases) {
