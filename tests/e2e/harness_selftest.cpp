@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include "golden_update.h"
 #include "pane_snapshot.h"
 #include "processes.h"
 #include "scenario.h"
@@ -270,6 +271,42 @@ TEST(GoldenScreen, TheTopLeftOfAScreenAndNothingBesideIt) {
     }
   }
   EXPECT_FALSE(topLeftDifference(full, full, kRows, kColumns));
+}
+
+// QUELMAR_UPDATE_GOLDENS=1 writes a golden again from the screen: its
+// comments, cursor visibility, "others" line and the way each row is listed
+// kept; a golden already right comes back as it was.
+TEST(GoldenScreen, AGoldenWrittenAgainFromTheScreenKeepsItsForm) {
+  const PaneSnapshot screen = titleScreen();
+  EXPECT_EQ(golden_update::rewritten(Golden::parse(kTitleGolden), screen), kTitleGolden);
+
+  const std::string before =
+      "# the title, before\n"
+      "cursor 2 1 any\n"
+      "01 Quelmor v1.3\n"
+      "   JJJJJJJ.JJJJ\n"
+      "# the author\n"
+      "02<Programe\n"
+      "   OOOO\n";
+  const std::string after =
+      "# the title, before\n"
+      "cursor 3 11 any\n"
+      "01 Quelmar v1.4\n"
+      "   JJJJJJJ.JJJJ\n"
+      "# the author\n"
+      "02<Programe\n"
+      "   OOOOOOOO\n"
+      "03 Dextérité\n"
+      "   999999999\n";
+  const std::string written = golden_update::rewritten(Golden::parse(before), screen);
+  EXPECT_EQ(written, after);
+  EXPECT_FALSE(Golden::parse(written).firstDifference(screen));
+
+  // With the others unchecked, a row newly shown is not added; a row listed
+  // that is now blank is listed blank; a hidden cursor is said.
+  PaneSnapshot hidden = PaneSnapshot::parse("\033[94mx\033[0m\n", 1, 2, false);
+  EXPECT_EQ(golden_update::rewritten(Golden::parse("cursor 1 1 on\nothers any\n02 old\n"), hidden),
+            "cursor 1 2 off\nothers any\n02\n");
 }
 
 // The malformed samples both readers of golden screens refuse

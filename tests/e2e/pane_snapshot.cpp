@@ -1,5 +1,7 @@
 #include "pane_snapshot.h"
 
+#include "golden_update.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -342,6 +344,7 @@ std::string PaneSnapshot::dump() const {
 Golden Golden::parse(std::string_view text, std::string name) {
   Golden golden;
   golden.name_ = std::move(name);
+  golden.source_ = std::string(text);
   int lineNumber = 0;
   int lastRow = 0;  // the row line just read, waiting for its colour line
   auto fail = [&](const std::string& why) {
@@ -407,7 +410,9 @@ Golden Golden::load(const std::string& path) {
   if (!in) throw std::runtime_error("cannot read golden screen " + path);
   std::ostringstream text;
   text << in.rdbuf();
-  return parse(text.str(), path);
+  Golden golden = parse(text.str(), path);
+  golden.path_ = path;
+  return golden;
 }
 
 Golden Golden::fixture(const std::string& fileName) {
@@ -491,6 +496,7 @@ std::optional<std::string> topLeftDifference(const PaneSnapshot& shown, const Pa
 ::testing::AssertionResult matchesGolden(const PaneSnapshot& screen, const Golden& golden) {
   std::optional<std::string> difference = golden.firstDifference(screen);
   if (!difference) return ::testing::AssertionSuccess();
+  if (golden_update::rewrite(golden, screen)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << golden.name() << ": " << *difference
                                        << "\nscreen:\n" << screen.dump();
 }

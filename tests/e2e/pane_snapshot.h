@@ -118,6 +118,9 @@ class Golden {
   // differs, in reading order, the cursor last.
   std::optional<std::string> firstDifference(const PaneSnapshot& screen) const;
   const std::string& name() const { return name_; }
+  // The text it was read from, and the file (empty when not read from one).
+  const std::string& source() const { return source_; }
+  const std::string& path() const { return path_; }
 
  private:
   struct Row {
@@ -128,6 +131,8 @@ class Golden {
   enum class Visibility { Any, Shown, Hidden };
 
   std::string name_;
+  std::string source_;
+  std::string path_;
   std::vector<std::optional<Row>> rows_ = std::vector<std::optional<Row>>(kRows);
   bool othersBlank_ = true;
   std::optional<std::pair<int, int>> cursor_;
@@ -142,7 +147,8 @@ std::optional<std::string> topLeftDifference(const PaneSnapshot& shown, const Pa
                                              int rows, int columns);
 
 // For EXPECT_TRUE / ASSERT_TRUE: the first difference and the whole screen
-// on failure.
+// on failure. With QUELMAR_UPDATE_GOLDENS=1 a golden read from a file that
+// differs is written again from the screen instead (golden_update.h).
 ::testing::AssertionResult matchesGolden(const PaneSnapshot& screen, const Golden& golden);
 
 }  // namespace e2e

@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include "scenario.h"
+#include "golden_update.h"
 #include "pane_snapshot.h"
 #include "processes.h"
 #include "tmux_session.h"
@@ -93,7 +94,7 @@ TEST(PlainOutputE2E, AnOutputThatIsNotATerminalGetsThePlainTranscript) {
     std::optional<std::string> out = readWholeFile(session.directory() / "out.txt");
     ASSERT_TRUE(out);
     EXPECT_EQ(out->find('\x1b'), std::string::npos) << "an escape code in the transcript";
-    EXPECT_EQ(*out, goldenTranscript());
+    EXPECT_TRUE(golden_update::matchesGoldenText(*out, "transcript_pass.txt"));
     EXPECT_EQ(session.screen().text(), "") << "the terminal was written to";
   }
 }
@@ -318,8 +319,8 @@ TEST(PlainOutputE2E, ATerminalWithoutEscapeCodesGetsThePlainTranscript) {
   const std::string withAttributes = session.tmux({"capture-pane", "-p", "-e", "-S", "-"});
   EXPECT_EQ(withAttributes.find('\x1b'), std::string::npos)
       << "colours or blinking on the pane:\n" << withAttributes;
-  EXPECT_EQ(joined(linesOf(session.tmux({"capture-pane", "-p", "-S", "-"}))),
-            goldenTranscript());
+  EXPECT_TRUE(golden_update::matchesGoldenText(
+      joined(linesOf(session.tmux({"capture-pane", "-p", "-S", "-"}))), "transcript_pass.txt"));
 }
 
 TEST(PlainOutputE2E, NoColorKeepsTheTextAndTheBlinkingTitle) {

@@ -1,5 +1,7 @@
 #include "tmux_session.h"
 
+#include "golden_update.h"
+
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -20,6 +22,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr Milliseconds kPollInterval{20};
+// How long a screen must stay the same before a golden is written from it.
+constexpr Milliseconds kGoldenSettle{1000};
 
 // The environment of every tmux client: that of the tests without the
 // variables of a surrounding tmux or a locale of its own, plus LANG=C.UTF-8.
@@ -254,9 +258,24 @@ PaneSnapshot TmuxSession::screen() {
     std::optional<Milliseconds> timeout) {
   Milliseconds limit = timeout.value_or(options_.timeout);
   auto deadline = Clock::now() + limit;
+  // Rewriting goldens: the screen it waits on, and since when it shows so.
+  golden_update::Polling polling;
+  std::string steady;
+  auto steadySince = Clock::now();
   for (;;) {
     try {
       if (done(screen())) return ::testing::AssertionSuccess();
+      if (golden_update::enabled()) {
+        std::string now = last_.dump();
+        if (now != steady) {
+          steady = std::move(now);
+          steadySince = Clock::now();
+        } else if (Clock::now() - steadySince >= kGoldenSettle) {
+          golden_update::Settled settled;
+          if (done(last_)) return ::testing::AssertionSuccess();
+          steadySince = Clock::now();
+        }
+      }
     } catch (const std::exception& error) {
       return ::testing::AssertionFailure() << "waiting for " << what << ": " << error.what()
                                            << "\nlast screen:\n" << last_.dump();
@@ -295,7 +314,7 @@ PaneSnapshot TmuxSession::screen() {
 ::testing::AssertionResult TmuxSession::waitForGolden(const Golden& golden,
                                                       std::optional<Milliseconds> timeout) {
   ::testing::AssertionResult waited = waitFor(
-      [&golden](const PaneSnapshot& s) { return !golden.firstDifference(s).has_value(); },
+      [&golden](const PaneSnapshot& s) { return static_cast<bool>(matchesGolden(s, golden)); },
       "the screen " + golden.name(), timeout);
   if (waited) return waited;
   std::optional<std::string> difference = golden.firstDifference(last_);
