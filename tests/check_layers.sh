@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fails when an #include goes against the layers. The creation rules and the
-# console know nothing of the terminal or the program entry, and the console
-# knows nothing of the creation rules: each folder may only include from the
-# folders below it.
+# console know nothing of the terminal or the program entry, and neither the
+# console nor the terminal knows the creation rules: each folder may only
+# include from the folders below it (the terminal and the rules stand side
+# by side on the console).
 #
 #   tests/check_layers.sh [top]      default: the project's top folder
 set -uo pipefail
@@ -12,7 +13,7 @@ top="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
 declare -A forbidden=(
   [console]="creation terminal app web"
   [creation]="terminal app web"
-  [terminal]="app web"
+  [terminal]="creation app web"
   [web]="app"
 )
 
