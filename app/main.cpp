@@ -87,8 +87,8 @@ std::optional<ArgumentAnswer> answerArguments(int argc, char** argv, StartOption
   if (argc == 2 && help) {
     return ArgumentAnswer{
         "Usage: quelmar [--lignes] [--couleurs-du-terminal]\n"
-        "Crée un personnage pas à pas : attributs, race, niveaux et feuille de personnage.\n"
-        "Le programme lit ses réponses au clavier ou sur l'entrée standard, une par ligne.\n"
+        "Crée un personnage pas à pas : attributs, race, niveaux, feuille de personnage.\n"
+        "Les réponses se lisent au clavier ou sur l'entrée standard, une par ligne.\n"
         "  --lignes                écrit la partie ligne par ligne sans dessiner l'écran,\n"
         "                          pour un lecteur d'écran ou une plage braille (Orca,\n"
         "                          NVDA, speakup, BRLTTY) ; chaque réponse se tape comme\n"

@@ -117,6 +117,9 @@ TEST(StartE2EArguments, HelpAndVersionAnswerOnStandardOutputAndAnythingElseIsRef
       } else {
         EXPECT_EQ(direct.out.rfind("Usage: quelmar", 0), 0u) << direct.out;
         EXPECT_NE(direct.out.find("  --lignes "), std::string::npos) << direct.out;
+        // An 80-column terminal shows each line of the usage on one row.
+        for (const std::string& line : linesOf(direct.out))
+          EXPECT_LE(splitGlyphs(line).size(), std::size_t{kColumns}) << line;
       }
     } else {
       EXPECT_EQ(direct.out, "");
