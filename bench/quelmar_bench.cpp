@@ -149,9 +149,11 @@ std::string breakdown(const std::string& out) {
   while (i < out.size()) {
     const unsigned char b = static_cast<unsigned char>(out[i]);
     if (b == 0x1b && i + 1 < out.size() && out[i + 1] == ']') {
-      // The colour questions and the palette, up to their terminator.
-      const std::size_t end = out.find("\x1b\\", i);
-      const std::size_t next = end == std::string::npos ? out.size() : end + 2;
+      // The colour questions and the palette, up to their terminator: BEL,
+      // which the program sends, or the string terminator ESC \.
+      const std::size_t bell = out.find('\a', i);
+      const std::size_t st = out.find("\x1b\\", i);
+      const std::size_t next = bell < st ? bell + 1 : st == std::string::npos ? out.size() : st + 2;
       palette += next - i;
       i = next;
     } else if (b == 0x1b && i + 1 < out.size() && out[i + 1] == '[') {
