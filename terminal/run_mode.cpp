@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "terminal/run_mode.h"
 
+#include <unistd.h>
+
 #include "terminal/program_modes.h"
 
 namespace {
@@ -104,9 +106,11 @@ termios changedModes(const termios& found, RunMode::ModesChange change) {
       modes.c_iflag &= ~static_cast<tcflag_t>(INLCR | IGNCR);
       modes.c_lflag |= ICANON | ISIG;
 #ifdef ECHOCTL
-      // A control key is echoed as itself, which shows nothing: no "^C"
-      // before "*Rupture*".
-      modes.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL);
+      // A control key is echoed as "^X": echoed as itself, the Esc of a
+      // cursor key or of Alt+c would move the terminal's cursor over the
+      // rows written, or reset the terminal. The "^C" of the break key is
+      // erased (breakKeyEchoErase).
+      modes.c_lflag |= ECHOCTL;
 #endif
       break;
     case RunMode::ModesChange::NoEcho:
@@ -116,6 +120,20 @@ termios changedModes(const termios& found, RunMode::ModesChange change) {
       break;
   }
   return modes;
+}
+
+std::string_view breakKeyEchoErase(const termios& modes) {
+  const tcflag_t echoing = ECHO | ISIG;
+  if ((modes.c_lflag & echoing) != echoing) return {};
+  const unsigned char key = modes.c_cc[VINTR];
+  if (key == _POSIX_VDISABLE) return {};
+#ifdef ECHOCTL
+  // "^C" (or "^?" for Del): two columns.
+  if ((modes.c_lflag & ECHOCTL) != 0 && (key < 0x20 || key == 0x7f)) return "\b\b  \b\b";
+#endif
+  // Echoed as itself: a control key shows nothing; any other, one column.
+  if (key < 0x20 || key == 0x7f) return {};
+  return "\b \b";
 }
 
 termios oneKeyModes(const termios& lines) {

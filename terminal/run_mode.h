@@ -98,6 +98,11 @@ std::string undoCodes(const RunMode& mode, const palette::PlayerColours& player)
 // The modes to set, from those found (`found`), for the change named.
 termios changedModes(const termios& found, RunMode::ModesChange change);
 
+// What erases the terminal's echo of the break key typed on the keyboard
+// whose modes are `modes` (the kernel shows it as "^C" before the signal
+// comes): empty where it shows nothing.
+std::string_view breakKeyEchoErase(const termios& modes);
+
 // The modes for one key read alone in the line mode (the key wait of the
 // abnormal end), from the line mode's: the key as it is pressed, not
 // shown; Ctrl+C is still the break key, by its signal.

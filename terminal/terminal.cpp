@@ -119,6 +119,7 @@ Terminal::Terminal(const StartOptions& options)
   haveModes_ = haveModes;
   if (haveModes) {
     changed = changedModes(saved_, mode_.modesChange);
+    modesSet_ = changed;
     // TCSANOW: keys typed before the start are kept, not flushed.
     ::tcsetattr(modesFd, TCSANOW, &changed);
     if (mode_.takesEarlyKeys()) takeEarlyKeys((saved_.c_lflag & ICANON) != 0);
@@ -237,7 +238,16 @@ std::int64_t Terminal::nowMs() const { return steadyNowMs(); }
 std::optional<Key> Terminal::before() {
   terminal_state::clearWake();
   if (const int sig = terminal_state::endRequested()) throw RunEnded{.signal = sig};
-  if (terminal_state::takeInterrupt()) return Key::of(KeyCode::CtrlBreak);
+  switch (terminal_state::takeInterrupt()) {
+    case terminal_state::Interrupt::None:
+      break;
+    case terminal_state::Interrupt::Typed:
+      // The terminal echoed the key before its signal came ("^C").
+      if (haveModes_) write(std::string(breakKeyEchoErase(modesSet_)));
+      return Key::of(KeyCode::CtrlBreak);
+    case terminal_state::Interrupt::Sent:
+      return Key::of(KeyCode::CtrlBreak);
+  }
   if (lastScreen_ != nullptr && redrawIfAsked()) {
     write(output_->render(*lastScreen_));
     reader_->screenShown();
@@ -255,13 +265,15 @@ std::optional<Key> Terminal::readyKey() { return nextKey(*reader_, *this, Wait::
 
 std::optional<Key> Terminal::waitAnyKey() {
   if (lineKeys_ == nullptr || !haveModes_) return waitKey();
-  terminal_state::changeModes(oneKeyModes(changed_));
+  modesSet_ = oneKeyModes(changed_);
+  terminal_state::changeModes(modesSet_);
   lineKeys_->setEchoed(false);
   // However the wait ends, the line mode comes back.
   struct LineModeBack {
     Terminal& terminal;
     ~LineModeBack() {
       terminal.lineKeys_->setEchoed(true);
+      terminal.modesSet_ = terminal.changed_;
       terminal_state::changeModes(terminal.changed_);
     }
   } back{*this};

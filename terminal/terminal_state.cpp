@@ -62,6 +62,9 @@ enum Phase : sig_atomic_t {
   kPutBackForStop = 2,  // put back for a stop, to be entered again
 };
 volatile sig_atomic_t phase_ = kAsFound;
+// SIGINT: none since the last look, sent, or typed on the terminal.
+constexpr sig_atomic_t kSent = 1;
+constexpr sig_atomic_t kTyped = 2;
 volatile sig_atomic_t interrupt_ = 0;
 volatile sig_atomic_t redraw_ = 0;
 volatile sig_atomic_t resumed_ = 0;
@@ -187,9 +190,11 @@ void onEndRequest(int sig) {
   errno = savedErrno;
 }
 
-void onInterrupt(int) {
+void onInterrupt(int, siginfo_t* info, void*) {
   const int savedErrno = errno;
-  interrupt_ = 1;
+  // The terminal sends it for the key typed (the kernel's own signal);
+  // kill(1) and the like are users'.
+  interrupt_ = info != nullptr && info->si_code == SI_KERNEL ? kTyped : kSent;
   wake();
   errno = savedErrno;
 }
@@ -383,7 +388,13 @@ void installSignalHandlers() {
   for (int sig : kEndingSignals) installEnding(sig);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) installEnding(sig);
   for (int sig : kCrashSignals) installEnding(sig);
-  installUnlessIgnored(SIGINT, onInterrupt, 0);
+  if (!inheritedIgnored(SIGINT)) {
+    struct sigaction sa{};
+    sa.sa_sigaction = onInterrupt;
+    sigfillset(&sa.sa_mask);
+    sa.sa_flags = SA_SIGINFO;
+    ::sigaction(SIGINT, &sa, nullptr);
+  }
   install(SIGWINCH, onWindowChange, 0);
   installUnlessIgnored(SIGTSTP, onStop, 0);
   install(SIGCONT, onContinue, 0);
@@ -426,10 +437,11 @@ int endBySignal(int sig) {
   return 128 + sig;  // only when the signal did not end the process
 }
 
-bool takeInterrupt() {
-  if (!interrupt_) return false;
+Interrupt takeInterrupt() {
+  const sig_atomic_t taken = interrupt_;
+  if (taken == 0) return Interrupt::None;
   interrupt_ = 0;
-  return true;
+  return taken == kTyped ? Interrupt::Typed : Interrupt::Sent;
 }
 
 bool takeResumed() {

@@ -99,7 +99,10 @@ int endBySignal(int sig);
 bool pipeSignalInheritedIgnored();
 
 // Flags set by the handlers, taken (read and cleared) by the main loop.
-bool takeInterrupt();
+// SIGINT: the break key typed on the terminal (which may have echoed it), or
+// the signal sent from outside.
+enum class Interrupt { None, Sent, Typed };
+Interrupt takeInterrupt();
 bool takeRedraw();
 // Whether the run came back from a stop since the last call.
 bool takeResumed();

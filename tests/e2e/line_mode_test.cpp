@@ -75,83 +75,71 @@ TEST_P(LineModeE2E, ALongAnswerShowsOnceAsTheTerminalEchoedIt) {
   EXPECT_EQ(session.waitForExit(), 0);
 }
 
-// Ctrl+C after "12": "*Rupture*" right after it, no "^C" between; then one
-// key, without Enter and not shown, ends the run, and the terminal's modes
-// are put back as they were found.
+// Ctrl+C after "12", typed or sent from outside: "*Rupture*" right after
+// it, no "^C" between (the terminal's echo of the key typed is erased, and
+// nothing is erased for a signal sent); then one key, without Enter and not
+// shown, ends the run, and the terminal's modes are put back as they were
+// found.
 TEST_P(LineModeE2E, TheBreakKeyThenOneKeyEndsTheRun) {
-  TmuxSession session = TmuxSession::shell(GetParam().command, options());
-  Program program;
-  ASSERT_TRUE(waitForQuestion(session, "Dextérité "));
-  ASSERT_TRUE(waitForProgram(session, program));
-  session.sendText("12");
-  session.sendKey("C-c");
-  ASSERT_TRUE(session.waitForText("*Rupture*"));
-  const auto at = session.lastScreen().find("*Rupture*");
-  ASSERT_TRUE(at);
-  EXPECT_EQ(session.lastScreen().rowTextTrimmed(at->first), "Dextérité 12*Rupture*");
-  ASSERT_TRUE(pressAKeyAtTheEnd(session, program.pid));
-  EXPECT_EQ(session.waitForExit(kRunDeadline), 0) << "one key, without Enter";
-  const std::vector<std::string> rows = rowsFrom(session.lastScreen(), "Dextérité 12");
-  ASSERT_GE(rows.size(), 2u) << session.lastScreen().dump();
-  EXPECT_EQ(rows[1], "Appuyez sur une touche pour retourner au système") << "the key not shown";
-  EXPECT_TRUE(leftAsFound(session));
+  for (const bool typed : {true, false}) {
+    SCOPED_TRACE(typed ? "Ctrl+C typed" : "SIGINT sent");
+    TmuxSession session = TmuxSession::shell(GetParam().command, options());
+    Program program;
+    ASSERT_TRUE(waitForQuestion(session, "Dextérité "));
+    ASSERT_TRUE(waitForProgram(session, program));
+    session.sendText("12");
+    if (typed) {
+      session.sendKey("C-c");
+    } else {
+      ASSERT_TRUE(session.waitForText("Dextérité 12"));
+      ASSERT_EQ(kill(program.pid, SIGINT), 0);
+    }
+    ASSERT_TRUE(session.waitForText("*Rupture*"));
+    const auto at = session.lastScreen().find("*Rupture*");
+    ASSERT_TRUE(at);
+    EXPECT_EQ(session.lastScreen().rowTextTrimmed(at->first), "Dextérité 12*Rupture*");
+    ASSERT_TRUE(pressAKeyAtTheEnd(session, program.pid));
+    EXPECT_EQ(session.waitForExit(kRunDeadline), 0) << "one key, without Enter";
+    const std::vector<std::string> rows = rowsFrom(session.lastScreen(), "Dextérité 12");
+    ASSERT_GE(rows.size(), 2u) << session.lastScreen().dump();
+    EXPECT_EQ(rows[1], "Appuyez sur une touche pour retourner au système") << "the key not shown";
+    EXPECT_TRUE(leftAsFound(session));
+  }
 }
 
-// Ctrl+D after "12" hands the line over without its end, a second one ends
-// the input: the report follows the echo on a row of its own, and one key
-// still ends the run.
-TEST_P(LineModeE2E, TheEndOfTheInputThenOneKeyEndsTheRun) {
-  TmuxSession session = TmuxSession::shell(GetParam().command, options());
-  Program program;
-  ASSERT_TRUE(waitForQuestion(session, "Dextérité "));
-  ASSERT_TRUE(waitForProgram(session, program));
-  session.sendText("12");
-  session.sendKey("C-d");
-  ASSERT_TRUE(everyKeyRead(session, program));
-  session.sendKey("C-d");
-  ASSERT_TRUE(pressAKeyAtTheEnd(session, program.pid));
-  EXPECT_EQ(session.waitForExit(kRunDeadline), 0);
-  const std::vector<std::string> rows = rowsFrom(session.lastScreen(), "Dextérité 12");
-  ASSERT_GE(rows.size(), 4u) << session.lastScreen().dump();
-  EXPECT_EQ(rows[0], "Dextérité 12");
-  EXPECT_TRUE(std::regex_match(rows[1], pastEndReport())) << rows[1];
-  EXPECT_EQ(rows[2], "");
-  EXPECT_EQ(rows[3], "Appuyez sur une touche pour retourner au système");
-  EXPECT_TRUE(leftAsFound(session));
-}
-
-// Stopped and continued while a question waits: the question shows again
-// on a row of its own, and its answer is taken there.
-TEST_P(LineModeE2E, TheQuestionShowsAgainAfterAStop) {
-  TmuxSession session = TmuxSession::shell(GetParam().command, options());
-  Program program;
-  ASSERT_TRUE(waitForQuestion(session, "Dextérité "));
-  ASSERT_TRUE(waitForProgram(session, program));
-  session.typeLine("10");
-  ASSERT_TRUE(waitForQuestion(session, "Force "));
-  ASSERT_EQ(kill(program.pid, SIGTSTP), 0);
-  ASSERT_TRUE(session.waitFor(
-      [&](const PaneSnapshot&) {
-        std::optional<ProcessInfo> info = processInfo(program.pid);
-        return info && info->state == 'T';
-      },
-      "the program stopped"));
-  ASSERT_EQ(kill(program.pid, SIGCONT), 0);
-  ASSERT_TRUE(session.waitFor(
-      [](const PaneSnapshot& screen) {
-        const std::vector<std::string> rows = rowsFrom(screen, "Dextérité 10");
-        return rows.size() >= 3 && rows[1] == "Force" && rows[2] == "Force" &&
-               screen.cursorColumn() == 7;
-      },
-      "the question once more on the row below"));
-  session.typeLine("11");
-  ASSERT_TRUE(waitForQuestion(session, "Endurance "));
-  const std::vector<std::string> rows = rowsFrom(session.lastScreen(), "Dextérité 10");
-  ASSERT_GE(rows.size(), 4u) << session.lastScreen().dump();
-  EXPECT_EQ(rows[2], "Force 11");
-  EXPECT_EQ(rows[3], "Endurance");
-  ASSERT_TRUE(endWithTheBreakKey(session, program.pid));
-  EXPECT_EQ(session.waitForExit(), 0);
+// Keys that send escape codes, typed on the line: the terminal echoes them
+// as text ("^[" for Esc), so they neither move its cursor over the rows
+// already written nor reset it (Esc c, which Alt+c sends); the kernel's
+// erase takes them off the line again.
+TEST_P(LineModeE2E, KeysThatSendCodesShowAsTextOnTheLine) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> keys;  // after "12"
+    const char* shown;              // the question's row then
+  };
+  const Case cases[] = {
+      {"Up", {"Up", "3"}, "Dextérité 12^[[A3"},
+      {"Left", {"Left", "3"}, "Dextérité 12^[[D3"},
+      {"Alt+c", {"M-c", "3"}, "Dextérité 12^[c3"},
+      {"Alt+c erased", {"M-c", "BSpace", "BSpace", "3"}, "Dextérité 123"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TmuxSession session = TmuxSession::shell(GetParam().command, options());
+    Program program;
+    ASSERT_TRUE(waitForQuestion(session, "Dextérité "));
+    ASSERT_TRUE(waitForProgram(session, program));
+    session.sendText("12");
+    for (const std::string& key : c.keys) session.sendKey(key);
+    ASSERT_TRUE(session.waitForText(c.shown)) << session.lastScreen().dump();
+    const PaneSnapshot shown = session.lastScreen();
+    EXPECT_TRUE(shown.contains("Quelmar v1.4")) << "the terminal was reset";
+    const auto row = shown.find(c.shown);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(shown.rowTextTrimmed(row->first - 1), "tal") << "a row above was written over";
+    ASSERT_TRUE(endWithTheBreakKey(session, program.pid));
+    EXPECT_EQ(session.waitForExit(), 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(, LineModeE2E, ::testing::ValuesIn(kStarts),

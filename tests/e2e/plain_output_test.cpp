@@ -302,11 +302,12 @@ TEST(PlainOutputE2E, ATerminalWithoutEscapeCodesGetsThePlainTranscript) {
   ASSERT_TRUE(waitForProgram(session, program));
   // A terminal that cannot place its cursor keeps its own line editing:
   // the keyboard is read a line at a time, with the modes it was found in,
-  // but for a control key echoed as itself (ECHOCTL off: no "^C").
+  // but for a control key echoed as "^X" (ECHOCTL on: an Esc echoed as
+  // itself would act on the terminal).
   ASSERT_EQ(withoutEchoctl(sttyOf(program.tty)),
             withoutEchoctl(session.sttyBefore().value_or("")))
       << "the keyboard is not read a line at a time";
-  ASSERT_FALSE(echoctlOn(sttyOf(program.tty))) << "a control key is echoed as ^X";
+  ASSERT_TRUE(echoctlOn(sttyOf(program.tty))) << "a control key is echoed as itself";
   // The terminal echoes a line as it is typed: each answer waits for its
   // question, as a player's would, or its echo lands before the prompt.
   for (const std::string& line : kPassLines) {

@@ -169,20 +169,21 @@ TEST(RunModeTest, EachChangeSetsItsTerminalModes) {
 
   // A terminal found in raw mode is read a line at a time, with its echo
   // as it was found.
-  // A control key is echoed as itself there (no "^C" before "*Rupture*").
+  // A control key is echoed as "^X" there: an Esc echoed as itself would
+  // act on the terminal.
   termios bare{};
   bare.c_iflag = INLCR | IGNCR;
-  bare.c_lflag = ECHO | ECHOCTL;
+  bare.c_lflag = ECHO;
   const termios lines = changedModes(bare, Change::Lines);
   EXPECT_EQ(lines.c_iflag, tcflag_t{ICRNL});
-  EXPECT_EQ(lines.c_lflag, tcflag_t{ECHO | ICANON | ISIG});
-  EXPECT_EQ(changedModes(cooked, Change::Lines).c_lflag, cooked.c_lflag);
+  EXPECT_EQ(lines.c_lflag, tcflag_t{ECHO | ECHOCTL | ICANON | ISIG});
+  EXPECT_EQ(changedModes(cooked, Change::Lines).c_lflag, cooked.c_lflag | ECHOCTL);
 
   // One key alone in the line mode: as it is pressed, not shown, Ctrl+C
   // still a signal; the rest of the line mode kept.
   const termios cookedLines = changedModes(cooked, Change::Lines);
   const termios oneKey = oneKeyModes(cookedLines);
-  EXPECT_EQ(oneKey.c_lflag, tcflag_t{ISIG | IEXTEN | ECHOE});
+  EXPECT_EQ(oneKey.c_lflag, tcflag_t{ISIG | IEXTEN | ECHOE | ECHOCTL});
   EXPECT_EQ(oneKey.c_iflag, cookedLines.c_iflag);
   EXPECT_EQ(oneKey.c_cc[VMIN], 1);
   EXPECT_EQ(oneKey.c_cc[VTIME], 0);
@@ -192,6 +193,38 @@ TEST(RunModeTest, EachChangeSetsItsTerminalModes) {
   EXPECT_EQ(quiet.c_lflag, tcflag_t{ICANON | ISIG | IEXTEN | ECHOE});
   EXPECT_EQ(quiet.c_iflag, cooked.c_iflag);
   EXPECT_EQ(quiet.c_cc[VINTR], 3);
+}
+
+// What erases the terminal's echo of the break key typed, for the modes
+// the keyboard is in then.
+TEST(RunModeTest, TheBreakKeysEchoIsErasedWhereItShows) {
+  struct Case {
+    const char* name;
+    tcflag_t localModes;
+    cc_t interruptKey;
+    std::string_view erase;
+  };
+  const Case cases[] = {
+      {"the line mode: ^C", ECHO | ECHOCTL | ICANON | ISIG, 3, "\b\b  \b\b"},
+      {"Del as the key: ^?", ECHO | ECHOCTL | ICANON | ISIG, 0x7f, "\b\b  \b\b"},
+      {"a control key echoed as itself", ECHO | ICANON | ISIG, 3, ""},
+      {"a letter as the key", ECHO | ECHOCTL | ICANON | ISIG, 'q', "\b \b"},
+      {"no echo (one key alone, answers from elsewhere)", ECHOCTL | ISIG, 3, ""},
+      {"no signal (raw mode)", ECHO | ECHOCTL, 3, ""},
+      {"no key for it", ECHO | ECHOCTL | ICANON | ISIG, _POSIX_VDISABLE, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    termios modes{};
+    modes.c_lflag = c.localModes;
+    modes.c_cc[VINTR] = c.interruptKey;
+    EXPECT_EQ(breakKeyEchoErase(modes), c.erase);
+  }
+  termios cooked{};
+  cooked.c_lflag = ECHO | ICANON | ISIG;
+  cooked.c_cc[VINTR] = 3;
+  EXPECT_EQ(breakKeyEchoErase(changedModes(cooked, Change::Lines)), "\b\b  \b\b");
+  EXPECT_EQ(breakKeyEchoErase(oneKeyModes(changedModes(cooked, Change::Lines))), "");
 }
 
 }  // namespace
