@@ -7,6 +7,19 @@ constexpr std::uint8_t kLineFeed = 10;
 constexpr std::uint8_t kZeroByteChar = 254;
 }  // namespace
 
+// Defined first and inline: it runs once for every byte of the input.
+inline std::optional<Key> RedirectedInput::decode(std::uint8_t byte) {
+  const bool afterCr = afterCarriageReturn_;
+  afterCarriageReturn_ = byte == kCarriageReturn;
+  if (byte == kLineFeed) {
+    if (afterCr) return std::nullopt;
+    return Key::ch(kCarriageReturn);
+  }
+  if (byte == 0) return Key::typed(kZeroByteChar);
+  if (byte >= 32) return Key::typed(byte);  // 253 included: a file types it
+  return Key::ch(byte);
+}
+
 void RedirectedInput::feed(std::string_view bytes, std::int64_t) {
   if (taken_ == pending_.size()) {
     pending_.clear();
@@ -26,16 +39,4 @@ void RedirectedInput::clear() {
   pending_.clear();
   taken_ = 0;
   afterCarriageReturn_ = false;
-}
-
-std::optional<Key> RedirectedInput::decode(std::uint8_t byte) {
-  const bool afterCr = afterCarriageReturn_;
-  afterCarriageReturn_ = byte == kCarriageReturn;
-  if (byte == kLineFeed) {
-    if (afterCr) return std::nullopt;
-    return Key::ch(kCarriageReturn);
-  }
-  if (byte == 0) return Key::typed(kZeroByteChar);
-  if (byte >= 32) return Key::typed(byte);  // 253 included: a file types it
-  return Key::ch(byte);
 }

@@ -234,8 +234,14 @@ void Terminal::takeAnswers() {
 
 std::int64_t Terminal::nowMs() const { return steadyNowMs(); }
 
-// Woken or not, every flag is looked at before the next poll.
+// Every flag is looked at before the next poll once a handler has left work;
+// the look itself stays apart, so that a key read from a file only asks.
 std::optional<Key> Terminal::before() {
+  if (!terminal_state::takeHandlerWork()) return std::nullopt;
+  return handlerWork();
+}
+
+std::optional<Key> Terminal::handlerWork() {
   terminal_state::clearWake();
   if (const int sig = terminal_state::endRequested()) throw RunEnded{.signal = sig};
   switch (terminal_state::takeInterrupt()) {

@@ -64,6 +64,8 @@ class Terminal final : public Backend, private KeySource {
   bool fill(int timeoutMs);
   void takeAnswers();
   void write(const std::string& bytes);
+  // The flags a handler left: the end asked, the break key, a redraw.
+  std::optional<Key> handlerWork();
   bool redrawIfAsked();
   TerminalSize querySize() const;
 

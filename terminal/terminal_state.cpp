@@ -79,6 +79,10 @@ int wakeWrite_ = -1;
 // Set with every byte written to the self-pipe: a wait drains it only then,
 // so that a key read from a file costs no failed read of the pipe.
 volatile sig_atomic_t woken_ = 0;
+// Set with woken_ by every handler that leaves work; cleared only by the
+// key wait's look at the flags, unlike woken_, which an output's wait for
+// room also clears.
+volatile sig_atomic_t handlerWork_ = 1;
 
 // Signals that ask the run to end: it unwinds to its end as any other end
 // does, so that the screen or the transcript so far is kept, then ends by
@@ -156,6 +160,7 @@ void onFatalSignal(int sig, siginfo_t* info, void*) {
 
 void wake() {
   woken_ = 1;
+  handlerWork_ = 1;
   if (wakeWrite_ < 0) return;
   const char byte = 0;
   // The pipe does not block: when it is full, the wait is woken already.
@@ -435,6 +440,14 @@ int endBySignal(int sig) {
   ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
   ::raise(sig);
   return 128 + sig;  // only when the signal did not end the process
+}
+
+bool takeHandlerWork() {
+  // Cleared before the flags are looked at: a handler that lands after
+  // this sets it again, so its flag is seen now or on the next look.
+  if (!handlerWork_) return false;
+  handlerWork_ = 0;
+  return true;
 }
 
 Interrupt takeInterrupt() {

@@ -98,6 +98,11 @@ int endBySignal(int sig);
 // failure like any other, not a death by SIGPIPE.
 bool pipeSignalInheritedIgnored();
 
+// Whether any handler has left work since the last call (true the first
+// time): when not, the flags below need no look, which keeps a key read
+// from a file to a few instructions.
+bool takeHandlerWork();
+
 // Flags set by the handlers, taken (read and cleared) by the main loop.
 // SIGINT: the break key typed on the terminal (which may have echoed it), or
 // the signal sent from outside.
