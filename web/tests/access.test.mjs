@@ -6,13 +6,12 @@
 // Every page must stay quiet, as in page.test.mjs.
 //
 // Run: node --test web/tests/   (after bash web/build.sh)
-import { after, afterEach, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { launchChromium } from './browser.mjs';
 import {
-  PageSession, buildDir, kFinalQuestion, kTens, pageBuilt, pageUrl, toFinalMenu,
+  buildDir, kFinalQuestion, kTens, pageBuilt, pagesForTests, toFinalMenu,
 } from './page_session.mjs';
 
 assert.ok(pageBuilt(), `no page at ${buildDir}: build it first with bash web/build.sh`);
@@ -20,38 +19,9 @@ assert.ok(pageBuilt(), `no page at ${buildDir}: build it first with bash web/bui
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'),
                                'utf8');
 
-let chromium;
-let session;
-
-before(async () => {
-  chromium = await launchChromium();
-});
-
-after(async () => {
-  await chromium?.close();
-});
-
-// The page with the system's wishes given (CDP, since puppeteer's own call
-// lacks prefers-contrast), from before it loads.
-async function openPage(media = {}) {
-  const tab = await chromium.browser.newPage();
-  const cdp = await tab.createCDPSession();
-  const features = Object.entries(media).map(([name, value]) => ({ name, value }));
-  await cdp.send('Emulation.setEmulatedMedia', { features });
-  session = new PageSession(tab);
-  session.cdp = cdp;
-  await tab.goto(pageUrl, { waitUntil: 'load' });
-  await tab.waitForFunction(() => window.quelmar !== undefined, { timeout: 10000 });
-  return session;
-}
-
-afterEach(async () => {
-  if (!session) return;
-  const misdeeds = session.misdeeds();
-  await session.close();
-  session = null;
-  assert.deepEqual(misdeeds, [], 'the page logged an error or asked the network');
-});
+const pages = pagesForTests();
+// The page with the system's wishes given from before it loads.
+const openPage = (media = {}) => pages.open({ media });
 
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 

@@ -5,50 +5,25 @@
 // console error or warning and no request beyond its own file.
 //
 // Run: node --test web/tests/   (after bash web/build.sh)
-import { after, afterEach, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launchChromium } from './browser.mjs';
 import { goldenRowText, loadFixture } from './golden.mjs';
 import {
-  PageSession, buildDir, kFinalQuestion, kRaceQuestion, kTens, pageBuilt,
-  pageUrl, purchase, toFinalMenu,
+  buildDir, kFinalQuestion, kRaceQuestion, kTens, pageBuilt, pagesForTests, purchase,
+  toFinalMenu,
 } from './page_session.mjs';
 
 assert.ok(pageBuilt(), `no page at ${buildDir}: build it first with bash web/build.sh`);
 mkdirSync(join(buildDir, 'screens'), { recursive: true });
 
-let chromium;
-let session;
+// The copy button writes to the clipboard; the tests read it back.
+const pages = pagesForTests({ clipboard: true });
+const openPage = () => pages.open();
 
-before(async () => {
-  chromium = await launchChromium();
-  // The copy button writes to the clipboard; the tests read it back.
-  await chromium.browser.defaultBrowserContext()
-    .overridePermissions(new URL(pageUrl).origin === 'null' ? 'file://' : new URL(pageUrl).origin,
-                         ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
-});
-
-after(async () => {
-  await chromium?.close();
-});
-
-async function openPage() {
-  session = await PageSession.open(chromium.browser);
-  return session;
-}
-
-afterEach(async () => {
-  if (!session) return;
-  const misdeeds = session.misdeeds();
-  await session.close();
-  session = null;
-  assert.deepEqual(misdeeds, [], 'the page logged an error or asked the network');
-});
-
-const clipboardText = () => session.tab.evaluate(() => navigator.clipboard.readText());
+const clipboardText = () => pages.current().tab.evaluate(() => navigator.clipboard.readText());
 
 // Every row a golden screen gives whole, as the text the buttons hand out;
 // the rows named in `blank` hand out nothing.

@@ -6,6 +6,9 @@
 import { existsSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import assert from 'node:assert/strict';
+import { after, afterEach, before } from 'node:test';
+import { launchChromium } from './browser.mjs';
 import { dump, firstDifference, kColumns, kRows, splitGlyphs } from './golden.mjs';
 
 export const buildDir = resolve(process.env.QUELMAR_WEB_BUILD ||
@@ -76,11 +79,17 @@ function readScreen() {
 
 export class PageSession {
   // viewport: puppeteer's, for a phone or a small window; the default is a
-  // desktop's 1024 x 720.
-  static async open(browser, viewport = null) {
+  // desktop's 1024 x 720. media: the system's wishes (prefers-contrast,
+  // prefers-reduced-motion ...), given through CDP from before the page
+  // loads, since puppeteer's own call lacks prefers-contrast.
+  static async open(browser, viewport = null, media = {}) {
     const tab = await browser.newPage();
     if (viewport) await tab.setViewport(viewport);
+    const cdp = await tab.createCDPSession();
+    const features = Object.entries(media).map(([name, value]) => ({ name, value }));
+    if (features.length > 0) await cdp.send('Emulation.setEmulatedMedia', { features });
     const session = new PageSession(tab);
+    session.cdp = cdp;
     await tab.goto(pageUrl, { waitUntil: 'load' });
     await tab.waitForFunction(() => window.quelmar !== undefined, { timeout: kDeadlineMs });
     return session;
@@ -228,6 +237,41 @@ export class PageSession {
   misdeeds() {
     return [...this.problems, ...this.requests.map((url) => `request: ${url}`)];
   }
+}
+
+// The pages of a test file: Chromium started once for the file, a page
+// opened by each test, and after each test that page closed and found
+// quiet (no console error or warning, no request beyond its own file).
+// clipboard: the page may write to the clipboard and the tests read it.
+export function pagesForTests({ clipboard = false } = {}) {
+  let chromium = null;
+  let session = null;
+  before(async () => {
+    chromium = await launchChromium();
+    if (clipboard) {
+      const origin = new URL(pageUrl).origin;
+      await chromium.browser.defaultBrowserContext()
+        .overridePermissions(origin === 'null' ? 'file://' : origin,
+                             ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    }
+  });
+  after(async () => {
+    await chromium?.close();
+  });
+  afterEach(async () => {
+    if (!session) return;
+    const misdeeds = session.misdeeds();
+    await session.close();
+    session = null;
+    assert.deepEqual(misdeeds, [], 'the page logged an error or asked the network');
+  });
+  return {
+    async open({ viewport = null, media = {} } = {}) {
+      session = await PageSession.open(chromium.browser, viewport, media);
+      return session;
+    },
+    current: () => session,
+  };
 }
 
 export { kRows, kColumns };

@@ -6,14 +6,13 @@
 // selects. Every page must stay quiet, as in page.test.mjs.
 //
 // Run: node --test web/tests/   (after bash web/build.sh)
-import { after, afterEach, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { launchChromium } from './browser.mjs';
 import { loadFixture } from './golden.mjs';
 import {
-  PageSession, buildDir, kAttributePrompts, kTens, pageBuilt, pageUrl, toFinalMenu,
+  buildDir, kAttributePrompts, kTens, pageBuilt, pagesForTests, toFinalMenu,
 } from './page_session.mjs';
 
 assert.ok(pageBuilt(), `no page at ${buildDir}: build it first with bash web/build.sh`);
@@ -24,32 +23,9 @@ const phone = (width, height) => ({ width, height, deviceScaleFactor: 3, isMobil
 const kPortrait = phone(390, 844);
 const kLandscape = phone(844, 390);
 
-let chromium;
-let session;
-
-before(async () => {
-  chromium = await launchChromium();
-  await chromium.browser.defaultBrowserContext()
-    .overridePermissions(new URL(pageUrl).origin === 'null' ? 'file://' : new URL(pageUrl).origin,
-                         ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
-});
-
-after(async () => {
-  await chromium?.close();
-});
-
-async function openPage(viewport) {
-  session = await PageSession.open(chromium.browser, viewport);
-  return session;
-}
-
-afterEach(async () => {
-  if (!session) return;
-  const misdeeds = session.misdeeds();
-  await session.close();
-  session = null;
-  assert.deepEqual(misdeeds, [], 'the page logged an error or asked the network');
-});
+// The long press copies what it selected; the tests read it back.
+const pages = pagesForTests({ clipboard: true });
+const openPage = (viewport) => pages.open({ viewport });
 
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 
