@@ -11,7 +11,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import {
-  buildDir, kFinalQuestion, kTens, pageBuilt, pagesForTests, toFinalMenu,
+  buildDir, kFinalQuestion, kTens, pageBuilt, pagesForTests, phone, toFinalMenu,
 } from './page_session.mjs';
 
 assert.ok(pageBuilt(), `no page at ${buildDir}: build it first with bash web/build.sh`);
@@ -202,22 +202,32 @@ async function audit(s) {
 }
 
 describe('contrast', () => {
-  test('axe-core: none but colour contrast by default, on the PC colours too dark',
-       async () => {
-    const s = await openPage();
-    const violations = await audit(s);
-    console.log(`axe-core by default: ${JSON.stringify([...violations])}`);
-    assert.deepEqual([...violations.keys()], ['color-contrast']);
-    assert.ok(violations.get('color-contrast').every((html) => /xterm-fg-(5|8|12)\b/.test(html)),
-              violations.get('color-contrast').join('\n'));
-  });
-
-  test('axe-core: no violation with prefers-contrast: more', async () => {
-    const s = await openPage({ 'prefers-contrast': 'more' });
-    const violations = await audit(s);
-    console.log(`axe-core with prefers-contrast: more: ${JSON.stringify([...violations])}`);
-    assert.deepEqual([...violations], []);
-  });
+  // Desktop and phone (the key bar shown): by default only the PC colours
+  // too dark on black fail; with more contrast nothing does.
+  const more = { 'prefers-contrast': 'more' };
+  const audits = [
+    { name: 'by default', media: {}, contrastOnly: true },
+    { name: 'with prefers-contrast: more', media: more, contrastOnly: false },
+    { name: 'on a phone upright, by default', viewport: phone(390, 844), media: {},
+      contrastOnly: true },
+    { name: 'on a phone sideways, with prefers-contrast: more', viewport: phone(844, 390),
+      media: more, contrastOnly: false },
+  ];
+  for (const c of audits) {
+    test(`axe-core ${c.name}: ${c.contrastOnly ? 'none but colour contrast' : 'no violation'}`,
+         async () => {
+      const s = await pages.open({ viewport: c.viewport, media: c.media });
+      const violations = await audit(s);
+      console.log(`axe-core ${c.name}: ${JSON.stringify([...violations])}`);
+      if (!c.contrastOnly) {
+        assert.deepEqual([...violations], []);
+        return;
+      }
+      assert.deepEqual([...violations.keys()], ['color-contrast'], JSON.stringify([...violations]));
+      assert.ok(violations.get('color-contrast').every((html) => /xterm-fg-(5|8|12)\b/.test(html)),
+                violations.get('color-contrast').join('\n'));
+    });
+  }
 
   test('Contraste élevé: the three colours lighter, the others kept, remembered', async () => {
     const s = await openPage();

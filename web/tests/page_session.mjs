@@ -35,6 +35,11 @@ export const toLevelMenu = (values, race, adjust) =>
 export const toFinalMenu = (values, race, adjust) =>
   [...toLevelMenu(values, race, adjust), [kLevelQuestion, '2']];
 
+// Puppeteer's viewport for a phone or tablet: touch, a coarse pointer, a
+// layout viewport that grows to wide content.
+export const phone = (width, height) => ({ width, height, deviceScaleFactor: 3, isMobile: true,
+                                           hasTouch: true });
+
 const kDeadlineMs = 10000;
 
 // Reads xterm.js' buffer in the page. PC colours from xterm's palette

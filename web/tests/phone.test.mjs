@@ -12,14 +12,12 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { loadFixture } from './golden.mjs';
 import {
-  buildDir, kAttributePrompts, kTens, pageBuilt, pagesForTests, toFinalMenu,
+  buildDir, kAttributePrompts, kTens, pageBuilt, pagesForTests, phone, toFinalMenu,
 } from './page_session.mjs';
 
 assert.ok(pageBuilt(), `no page at ${buildDir}: build it first with bash web/build.sh`);
 mkdirSync(join(buildDir, 'screens'), { recursive: true });
 
-const phone = (width, height) => ({ width, height, deviceScaleFactor: 3, isMobile: true,
-                                    hasTouch: true });
 const kPortrait = phone(390, 844);
 const kLandscape = phone(844, 390);
 
