@@ -324,4 +324,50 @@ describe('motion and text size', () => {
     assert.ok(grew(large.button, normal.button), JSON.stringify({ normal, large }));
     assert.ok(large.console > normal.console, JSON.stringify({ normal, large }));
   });
+
+  // A phone's narrow window, and text the player made larger: the lines
+  // under the console wrap rather than lose their end, and a notice
+  // coming moves nothing above it.
+  const narrow = [
+    { name: '320 px', viewport: phone(320, 568), textPx: 16 },
+    { name: '320 px, text at 200%', viewport: phone(320, 568), textPx: 32 },
+    { name: '390 px, text at 150%', viewport: phone(390, 844), textPx: 24 },
+  ];
+  const kNotices = ['Feuille copiée dans le presse-papiers.',
+                    'Sélection copiée dans le presse-papiers.',
+                    'Le programme s\'est arrêté sur une erreur interne.'];
+  for (const c of narrow) {
+    test(`${c.name}: the hint and every notice whole, the console and buttons in place`,
+         async () => {
+      const s = await pages.open({ viewport: c.viewport });
+      await s.cdp.send('Page.setFontSizes', { fontSizes: { standard: c.textPx } });
+      await s.tab.reload({ waitUntil: 'load' });
+      await s.tab.waitForFunction(() => window.quelmar !== undefined);
+      await s.waitForQuestion('Dextérité ');
+      const place = (text) => s.tab.evaluate((notice) => {
+        if (notice !== null) window.quelmar.say(notice);
+        const whole = (id) => {
+          const e = document.getElementById(id);
+          const r = e.getBoundingClientRect();
+          return e.scrollWidth <= e.clientWidth && r.left >= 0 && r.right <= innerWidth;
+        };
+        const top = (selector) => document.querySelector(selector).getBoundingClientRect().top;
+        return {
+          pageWidth: document.documentElement.scrollWidth,
+          hint: whole('turn-hint'),
+          notice: whole('notice'),
+          above: [top('.xterm-screen'), top('#controls'), top('#notice')],
+        };
+      }, text);
+      const before = await place(null);
+      assert.ok(before.pageWidth <= c.viewport.width, `the page is ${before.pageWidth} px wide`);
+      assert.ok(before.hint, 'the hint to turn the phone is cut');
+      for (const notice of kNotices) {
+        const now = await place(notice);
+        assert.ok(now.notice, `the notice "${notice}" is cut`);
+        assert.deepEqual(now.above, before.above, `"${notice}" moved the page`);
+        assert.ok(now.pageWidth <= c.viewport.width);
+      }
+    });
+  }
 });

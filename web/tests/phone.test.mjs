@@ -43,6 +43,7 @@ function layout() {
     bar: bar.hidden ? null : box(bar.getBoundingClientRect()),
     hint: getComputedStyle(hint).display !== 'none' ? box(hint.getBoundingClientRect()) : null,
     hintText: hint.textContent,
+    hintWhole: hint.scrollWidth <= hint.clientWidth,
   };
 }
 
@@ -61,7 +62,7 @@ function assertFits(place, width, height) {
 
 describe('the console fits the window', () => {
   const cases = [
-    { name: 'phone_portrait', viewport: kPortrait, bar: true, hint: true },
+    { name: 'phone_portrait', viewport: kPortrait, bar: true, hint: true, hintOneLine: true },
     { name: 'phone_landscape', viewport: kLandscape, bar: true, hint: false, minCell: 12 },
     { name: 'phone_narrow', viewport: phone(320, 568), bar: true, hint: true },
     { name: 'phone_narrow_landscape', viewport: phone(568, 320), bar: true, hint: false },
@@ -79,7 +80,11 @@ describe('the console fits the window', () => {
       assert.equal(place.hint !== null, c.hint, 'the hint to turn the phone, upright only');
       if (c.hint) {
         assert.match(place.hintText, /paysage/);
-        assert.ok(place.hint.bottom - place.hint.top < 20, 'the hint is one line');
+        assert.ok(place.hintWhole, 'the hint shows all its text');
+        // On the narrowest phones it takes two lines rather than lose its end.
+        if (c.hintOneLine) {
+          assert.ok(place.hint.bottom - place.hint.top < 20, 'the hint is one line');
+        }
         assert.ok(place.hint.right <= c.viewport.width);
       }
       if (c.minCell) {
