@@ -92,6 +92,19 @@ QuelmarParts.makeAccessible = (term, elements, theme) => {
     return true;
   }
 
+  // xterm.js focuses the console without scrolling: when the focus comes
+  // back to it (Tab, a button, a new run) while the page is scrolled down
+  // to the buttons, past the console's top, the page goes back up to it.
+  // Not while the page is zoomed in: that view is the player's.
+  if (term.textarea) {
+    term.textarea.addEventListener('focus', () => {
+      if (window.visualViewport && window.visualViewport.scale > 1.01) return;
+      if (consoleElement.getBoundingClientRect().top < 0) {
+        consoleElement.scrollIntoView({ block: 'start', inline: 'nearest' });
+      }
+    });
+  }
+
   document.addEventListener('keydown', (event) => {
     if (event.key !== 'Tab' || event.shiftKey || event.ctrlKey || event.altKey ||
         event.metaKey) {

@@ -208,10 +208,11 @@ describe('touches on the console', () => {
   });
 });
 
-describe('the key bar', () => {
-  const kLabels = ['Échap', 'Tab', 'Inser', 'Suppr', 'Début', 'Fin', '←', '→', 'Ctrl+←',
-                   'Ctrl+→', 'Entrée', 'Rupture', 'Légende', 'ABC'];
+// The keys of the bar, in order.
+const kLabels = ['Échap', 'Tab', 'Inser', 'Suppr', 'Début', 'Fin', '←', '→', 'Ctrl+←',
+                 'Ctrl+→', 'Entrée', 'Rupture', 'Légende', 'ABC'];
 
+describe('the key bar', () => {
   test('each key is a button named by its label', async () => {
     const s = await openPage(kPortrait);
     await s.waitForQuestion(kAttributePrompts[0]);
@@ -348,5 +349,90 @@ describe('the key bar', () => {
     await s.waitForCursor(5, 12);
     await s.tab.click('#show-keys');
     assert.equal(await s.tab.$eval('#key-bar', (b) => b.hidden), true);
+  });
+});
+
+describe('the keyboard alone on a phone, with the key bar', () => {
+  const kOrder = ['copy-sheet', 'save-sheet', 'show-keys', 'high-contrast',
+                  ...kLabels.map((label) => `key ${label}`), 'console'];
+  // The element with the focus, and where it lies against the window and
+  // the key bar.
+  const focused = () => {
+    const active = document.activeElement;
+    const inConsole = active.classList.contains('xterm-helper-textarea');
+    const r = (inConsole ? document.querySelector('.xterm-screen') : active)
+      .getBoundingClientRect();
+    const bar = document.getElementById('key-bar');
+    return {
+      name: inConsole ? 'console' : active.id || `key ${active.textContent}`,
+      inBar: bar.contains(active),
+      top: r.top, bottom: r.bottom, left: r.left, right: r.right,
+      barTop: bar.getBoundingClientRect().top, width: innerWidth,
+    };
+  };
+  // What the focus lands on is in sight: inside the window and, but for the
+  // keys themselves, above the key bar.
+  const assertInSight = (place) => {
+    const floor = place.inBar ? Infinity : place.barTop;
+    assert.ok(place.top >= 0 && place.bottom <= floor + 0.5 && place.left >= 0 &&
+              place.right <= place.width + 0.5,
+              `${place.name} out of sight: ${JSON.stringify(place)}`);
+  };
+
+  for (const [name, viewport] of [['upright', kPortrait], ['sideways', kLandscape]]) {
+    test(`${name}: Tab goes round the buttons and the keys, each in sight, back to the console`,
+         async () => {
+      const s = await openPage(viewport);
+      await s.waitForQuestion(kAttributePrompts[0]);
+      await s.press('Tab', 'Shift');
+      const seen = [];
+      for (let i = 0; i <= kOrder.length && seen.at(-1)?.name !== 'console'; ++i) {
+        if (i > 0) await s.press('Tab');
+        seen.push(await s.tab.evaluate(focused));
+      }
+      assert.deepEqual(seen.map((place) => place.name), kOrder);
+      seen.forEach(assertInSight);
+      // The program saw none of it; the question goes on.
+      assert.equal(await s.tab.evaluate(() => window.quelmar.bells), 0);
+      await s.type('7');
+      await s.waitForCursor(5, 12);
+    });
+  }
+
+  test('a run ended by Rupture: Nouvelle partie in sight, then a fresh run the bar still types',
+       async () => {
+    const s = await openPage(kLandscape);
+    const key = (label) => s.tap(`#key-bar button:nth-child(${kLabels.indexOf(label) + 1})`);
+    await s.waitForQuestion(kAttributePrompts[0]);
+    await s.type('12');
+    await key('Rupture');
+    await s.waitFor((x) => x.cells[5].map((c) => c.glyph).join('').startsWith('Appuyez'),
+                    'the key wait after the break');
+    // Keys in the short pause after the break are dropped: tap until one ends the run.
+    const end = Date.now() + 5000;
+    while (await s.tab.evaluate(() => document.body.dataset.run) !== 'ended') {
+      assert.ok(Date.now() < end, 'a tap on Entrée never ended the run');
+      await key('Entrée');
+      await pause(100);
+    }
+    await s.tab.waitForFunction(() => document.activeElement.id === 'new-run', { timeout: 5000 });
+    assertInSight(await s.tab.evaluate(focused));
+    await s.tap('#new-run');
+    await s.waitForRun('running');
+    await s.waitForQuestion(kAttributePrompts[0]);
+    const place = await s.tab.evaluate(focused);
+    assert.equal(place.name, 'console');
+    assertInSight(place);
+    const lines = await s.tab.$eval('#run-text',
+                                    (log) => [...log.children].map((l) => l.textContent));
+    assert.equal(lines[0], 'Quelmar v1.4');
+    assert.ok(!lines.some((line) => line.includes('Rupture')), lines.join('\n'));
+    await s.type('12');
+    await key('Début');
+    await key('Suppr');
+    await key('Entrée');
+    await s.waitForQuestion(kAttributePrompts[1]);
+    const row = (await s.screen()).cells[4].map((c) => c.glyph).join('').trimEnd();
+    assert.equal(row, 'Dextérité 2');
   });
 });
