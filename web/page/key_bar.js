@@ -99,12 +99,12 @@ QuelmarParts.makeKeyBar = (term, bar, showButton, onShownChange) => {
   bar.addEventListener('mousedown', (event) => event.preventDefault());
   // A key held down repeats; no menu of the browser's comes up over it.
   bar.addEventListener('contextmenu', (event) => event.preventDefault());
-  // A key Tab reaches is scrolled whole into the bar's row: the browser
-  // leaves one that shows in part where it is.
+  // A key Tab reaches is scrolled whole into the bar's row, with its focus
+  // ring: the browser leaves one that shows in part where it is.
   bar.addEventListener('focusin', (event) => {
     const key = event.target.getBoundingClientRect();
     const row = bar.getBoundingClientRect();
-    const margin = 4;
+    const margin = 6;
     if (key.left < row.left) bar.scrollLeft -= row.left - key.left + margin;
     else if (key.right > row.right) bar.scrollLeft += key.right - row.right + margin;
   });

@@ -355,27 +355,36 @@ describe('the key bar', () => {
 describe('the keyboard alone on a phone, with the key bar', () => {
   const kOrder = ['copy-sheet', 'save-sheet', 'show-keys', 'high-contrast',
                   ...kLabels.map((label) => `key ${label}`), 'console'];
-  // The element with the focus, and where it lies against the window and
-  // the key bar.
+  // The element with the focus, with its focus ring, and where it lies
+  // against the window and the key bar's row of keys.
   const focused = () => {
     const active = document.activeElement;
     const inConsole = active.classList.contains('xterm-helper-textarea');
     const r = (inConsole ? document.querySelector('.xterm-screen') : active)
       .getBoundingClientRect();
+    const style = getComputedStyle(active);
+    const ring = inConsole || style.outlineStyle === 'none'
+      ? 0 : parseFloat(style.outlineWidth) + parseFloat(style.outlineOffset);
     const bar = document.getElementById('key-bar');
+    const b = bar.getBoundingClientRect();
     return {
       name: inConsole ? 'console' : active.id || `key ${active.textContent}`,
       inBar: bar.contains(active),
-      top: r.top, bottom: r.bottom, left: r.left, right: r.right,
-      barTop: bar.getBoundingClientRect().top, width: innerWidth,
+      top: r.top - ring, bottom: r.bottom + ring, left: r.left - ring, right: r.right + ring,
+      barTop: b.top, width: innerWidth,
+      row: { top: b.top + bar.clientTop, left: b.left + bar.clientLeft,
+             bottom: b.top + bar.clientTop + bar.clientHeight,
+             right: b.left + bar.clientLeft + bar.clientWidth },
     };
   };
-  // What the focus lands on is in sight: inside the window and, but for the
-  // keys themselves, above the key bar.
+  // What the focus lands on is in sight, its ring whole: inside the window
+  // and above the key bar, or for a key inside the bar's row.
   const assertInSight = (place) => {
-    const floor = place.inBar ? Infinity : place.barTop;
-    assert.ok(place.top >= 0 && place.bottom <= floor + 0.5 && place.left >= 0 &&
-              place.right <= place.width + 0.5,
+    const box = place.inBar ? place.row
+      : { top: 0, left: 0, bottom: place.barTop, right: place.width };
+    assert.ok(place.top >= box.top - 0.5 && place.bottom <= box.bottom + 0.5 &&
+              place.left >= box.left - 0.5 && place.right <= box.right + 0.5 &&
+              place.left >= 0 && place.right <= place.width + 0.5,
               `${place.name} out of sight: ${JSON.stringify(place)}`);
   };
 
