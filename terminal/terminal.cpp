@@ -196,7 +196,18 @@ void Terminal::present(Screen& screen) {
 bool Terminal::redrawIfAsked() {
   const bool resumed = terminal_state::takeResumed();
   const bool redraw = terminal_state::takeRedraw();
-  if (resumed) return output_->resume(querySize());
+  if (resumed) {
+    // The stop read the terminal's answers that were on their way, and any
+    // keys among them: they come first. Answers still awaited are waited
+    // for again at the next stop or end.
+    const std::string readAtStop = terminal_state::takeReadAtStop();
+    if (!readAtStop.empty()) {
+      reader_->feed(readAtStop, lastWakeMs_);
+      takeAnswers();
+    }
+    if (answersAwaited_) terminal_state::setAnswersAwaited(true);
+    return output_->resume(querySize());
+  }
   return redraw && output_->forget(querySize());
 }
 
@@ -208,6 +219,9 @@ bool Terminal::fill(int timeoutMs) {
   lastWakeMs_ = nowMs();
   // Timeout, or a signal to look at.
   if (ready <= 0 || p[0].revents == 0) return true;
+  // A handler that ran since the poll may have read what was there (a stop
+  // reads the terminal's answers): the read must not block on it.
+  if (p[1].fd >= 0 && pollReady(p[1].fd) && !pollReady(kIn)) return true;
   char buffer[4096];
   const ssize_t n = ::read(kIn, buffer, sizeof buffer);
   if (n < 0) return errno == EINTR || errno == EAGAIN;

@@ -41,6 +41,11 @@ Codes again_;
 Codes undoSlots_[2];
 volatile sig_atomic_t undoSlot_ = 0;
 volatile sig_atomic_t answersAwaited_ = 0;
+// What a stop read off the keyboard's terminal while it waited for those
+// answers: they and the keys among them belong to the run, which takes
+// them back on its return.
+char readAtStop_[4096];
+volatile sig_atomic_t readAtStopLength_ = 0;
 const bool defaultsSet_ = [] {
   start_.set(kProgramModes);
   again_.set(kProgramModes);
@@ -113,8 +118,9 @@ std::int64_t monotonicMs() {
 }
 
 // Reads the keyboard's terminal until the device-attributes answer (ESC [ ?
-// ... c) has come, or for kAnswersWaitMs: what is read is dropped.
-void awaitAnswers() {
+// ... c) has come, or for kAnswersWaitMs: what is read is dropped at an
+// end, and kept for the return at a stop (`keep`).
+void awaitAnswers(bool keep) {
   if (!answersAwaited_ || modesFd_ < 0) return;
   answersAwaited_ = 0;
   const std::int64_t end = monotonicMs() + kAnswersWaitMs;
@@ -127,6 +133,13 @@ void awaitAnswers() {
     char bytes[256];
     const ssize_t n = ::read(modesFd_, bytes, sizeof bytes);
     if (n <= 0) return;
+    if (keep) {
+      const std::size_t length = static_cast<std::size_t>(readAtStopLength_);
+      const std::size_t room = sizeof readAtStop_ - length;
+      const std::size_t kept = std::min(room, static_cast<std::size_t>(n));
+      std::memcpy(readAtStop_ + length, bytes, kept);
+      readAtStopLength_ = static_cast<sig_atomic_t>(length + kept);
+    }
     for (ssize_t i = 0; i < n; ++i) {
       const char b = bytes[i];
       if (seen == 3 && b == 'c') return;
@@ -211,10 +224,12 @@ void onWindowChange(int) {
   errno = savedErrno;
 }
 
+void putBack(bool writeUndo, bool forStop = false);
+
 void onStop(int) {
   const int savedErrno = errno;
   if (phase_ != kAsFound) {
-    restore();
+    putBack(true, true);
     phase_ = kPutBackForStop;
   }
   ::kill(::getpid(), SIGSTOP);
@@ -296,7 +311,7 @@ void setSignalStack() {
 // after the caller has written them. No handler may cut in between the test
 // and the last byte: its own restore would see the work as done and end the
 // process half-way.
-void putBack(bool writeUndo) {
+void putBack(bool writeUndo, bool forStop) {
   sigset_t all;
   sigset_t before;
   sigfillset(&all);
@@ -309,7 +324,7 @@ void putBack(bool writeUndo) {
       output_channel::writeBounded(undo(), output_channel::kHandlerStallMs);
     // The answers still on their way are read here, in raw mode, not by
     // the shell.
-    awaitAnswers();
+    awaitAnswers(forStop);
     // The modes change once the codes are out, unless the output is stuck.
     if (haveSaved_)
       ::tcsetattr(modesFd_, output_channel::stalled() ? TCSANOW : TCSADRAIN, &saved_);
@@ -358,6 +373,17 @@ void setUndo(std::string_view undo) {
 }
 
 void setAnswersAwaited(bool awaited) { answersAwaited_ = awaited ? 1 : 0; }
+
+std::string takeReadAtStop() {
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_BLOCK, &all, &before);
+  std::string read(readAtStop_, static_cast<std::size_t>(readAtStopLength_));
+  readAtStopLength_ = 0;
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return read;
+}
 
 void restoreAfterUndoWritten() { putBack(false); }
 

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <termios.h>
 
@@ -28,6 +29,9 @@ void setUndo(std::string_view undo);
 void setAnswersAwaited(bool awaited);
 // How long an end waits for those answers.
 inline constexpr int kAnswersWaitMs = 100;
+// A stop waits for them too, and keeps what it read (the answers and the
+// keys among them): taken back here on the return.
+std::string takeReadAtStop();
 
 // Remembers the modes found on `modesFd` (the keyboard's terminal, -1 when
 // there is none) and the ones the program set there, and whether the output

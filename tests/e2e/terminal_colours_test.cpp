@@ -50,9 +50,11 @@ std::size_t pcPaletteEnd(const std::string& out) {
   return at == std::string::npos ? std::string::npos : at + last.size();
 }
 
-// The codes after the PC palette give the terminal's own colours back.
-::testing::AssertionResult gaveTheOwnPaletteBack(const std::string& out) {
-  const std::size_t from = pcPaletteEnd(out);
+// The codes after the PC palette (the first, unless said) give the
+// terminal's own colours back.
+::testing::AssertionResult gaveTheOwnPaletteBack(const std::string& out,
+                                                 std::size_t from = std::string::npos) {
+  if (from == std::string::npos) from = pcPaletteEnd(out);
   if (from == std::string::npos) return ::testing::AssertionFailure() << "no PC palette set";
   const std::array<std::string, 16> own = ownColours();
   for (int i = 0; i < 16; ++i) {
@@ -202,6 +204,41 @@ TEST(TerminalColours, AnEndBeforeTheAnswersReadsThemOffTheTerminal) {
   const std::string& out = terminal.output();
   EXPECT_EQ(out.find("rgb:", out.find(resets)), std::string::npos)
       << "an answer reached the shell: " << testing::PrintToString(out.substr(out.find(resets)));
+}
+
+// Stopped while the answers are on their way: the stop reads them off the
+// terminal (its shell would get them as typing), and the run keeps them
+// for its return: the terminal's own colours come back at the end, and
+// after the device attributes a burst after Alt+P is keys, not an answer.
+TEST(TerminalColours, AStopAmongTheAnswersKeepsThemForTheReturn) {
+  PtyTerminal::Answers answers = ownPalette();
+  answers.hold = true;
+  PtyTerminal terminal({quelmarBinary()}, environment(), answers);
+  ASSERT_TRUE(terminal.waitFor(kFirstPrompt));
+  ASSERT_TRUE(terminal.waitFor("\x1b[c"));
+  terminal.signal(SIGTSTP);
+  terminal.send(terminal.takeHeld());
+  const auto stopped = [&] {
+    for (int tries = 0; tries < 200; ++tries) {
+      const std::optional<ProcessInfo> info = processInfo(terminal.pid());
+      if (info && info->state == 'T') return true;
+      terminal.waitForExitWithin(10);
+    }
+    return false;
+  };
+  ASSERT_TRUE(stopped()) << "the program did not stop";
+  const std::size_t beforeReturn = terminal.output().size();
+  terminal.signal(SIGCONT);
+  const std::string pcCursor = osc("12;rgb:aa/aa/aa");
+  ASSERT_TRUE(terminal.waitFor(pcCursor, beforeReturn)) << "no PC palette again";
+  const std::size_t back = terminal.output().find(pcCursor, beforeReturn) + pcCursor.size();
+  ASSERT_TRUE(terminal.waitFor("Dext\xc3\xa9rit\xc3\xa9", back))
+      << "no redraw: " << testing::PrintToString(terminal.output().substr(beforeReturn));
+  terminal.send("\x1bP12\r");
+  EXPECT_TRUE(terminal.waitFor("Force ", back)) << "Alt+P and the keys after it were swallowed";
+  terminal.signal(SIGTERM);
+  EXPECT_EQ(terminal.waitForExit(), 128 + SIGTERM);
+  EXPECT_TRUE(gaveTheOwnPaletteBack(terminal.output(), back));
 }
 
 // The player who keeps the terminal's colours, and NO_COLOR: no palette code
