@@ -92,13 +92,18 @@ QuelmarParts.makeAccessible = (term, elements, theme) => {
     return true;
   }
 
-  // xterm.js focuses the console without scrolling: when the focus comes
-  // back to it (Tab, a button, a new run) while the page is scrolled down
-  // to the buttons, past the console's top, the page goes back up to it.
-  // Not while the page is zoomed in: that view is the player's.
+  // xterm.js focuses the console without scrolling: when the keyboard
+  // brings the focus back to it (Tab, Enter on a button, on Nouvelle
+  // partie) while the page is scrolled down to the buttons, past the
+  // console's top, the page goes back up to it. After a click or a touch
+  // the page stays where the player put it (the notice under the buttons
+  // in sight); so it does while the page is zoomed in.
+  let byKey = true;
+  document.addEventListener('keydown', () => { byKey = true; }, true);
+  document.addEventListener('pointerdown', () => { byKey = false; }, true);
   if (term.textarea) {
     term.textarea.addEventListener('focus', () => {
-      if (window.visualViewport && window.visualViewport.scale > 1.01) return;
+      if (!byKey || (window.visualViewport && window.visualViewport.scale > 1.01)) return;
       if (consoleElement.getBoundingClientRect().top < 0) {
         consoleElement.scrollIntoView({ block: 'start', inline: 'nearest' });
       }

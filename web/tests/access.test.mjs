@@ -159,6 +159,38 @@ describe('the keyboard alone', () => {
     }
   });
 
+  test('in a small window a key brings the console back into sight; a click leaves the page',
+       async () => {
+    const s = await pages.open({ viewport: { width: 600, height: 400 } });
+    await s.waitForQuestion('Dextérité ');
+    const look = () => s.tab.evaluate(() => ({
+      scrollY,
+      consoleTop: document.querySelector('.xterm-screen').getBoundingClientRect().top,
+      notice: document.getElementById('notice').textContent,
+      noticeBottom: document.getElementById('notice').getBoundingClientRect().bottom,
+    }));
+    // The buttons lie below the console: the player scrolls down to them.
+    await s.tab.evaluate(() => scrollTo(0, document.documentElement.scrollHeight));
+    const low = await look();
+    assert.ok(low.scrollY > 0 && low.consoleTop < 0, JSON.stringify(low));
+    await s.tab.click('#copy-sheet');
+    await s.tab.waitForFunction(() => document.getElementById('notice').textContent !== '');
+    const clicked = await look();
+    assert.equal(clicked.scrollY, low.scrollY, 'the page stays where the player put it');
+    assert.ok(clicked.noticeBottom <= 400, 'the notice is in sight');
+    assert.equal(await activeId(s), 'console');
+    // By the keyboard alone: Shift+Tab to the button, Enter, and the console
+    // the focus goes back to is shown.
+    await s.press('Tab', 'Shift');
+    assert.equal(await activeId(s), 'copy-sheet');
+    await s.press('Enter');
+    await s.tab.waitForFunction(() => document.querySelector('.xterm-screen')
+      .getBoundingClientRect().top >= 0, { timeout: 5000 });
+    assert.equal(await activeId(s), 'console');
+    await s.type('7');
+    await s.waitForCursor(5, 12);
+  });
+
   test('when a run ends the focus goes to Nouvelle partie, Enter starts the next', async () => {
     const s = await openPage();
     await s.play(wholePass);

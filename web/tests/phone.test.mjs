@@ -408,7 +408,7 @@ describe('the keyboard alone on a phone, with the key bar', () => {
     });
   }
 
-  test('a run ended by Rupture: Nouvelle partie in sight, then a fresh run the bar still types',
+  test('a run ended by Rupture: Nouvelle partie in sight, Enter, a fresh run the bar types in',
        async () => {
     const s = await openPage(kLandscape);
     const key = (label) => s.tap(`#key-bar button:nth-child(${kLabels.indexOf(label) + 1})`);
@@ -426,7 +426,8 @@ describe('the keyboard alone on a phone, with the key bar', () => {
     }
     await s.tab.waitForFunction(() => document.activeElement.id === 'new-run', { timeout: 5000 });
     assertInSight(await s.tab.evaluate(focused));
-    await s.tap('#new-run');
+    // A keyboard beside the phone: Enter on it.
+    await s.press('Enter');
     await s.waitForRun('running');
     await s.waitForQuestion(kAttributePrompts[0]);
     const place = await s.tab.evaluate(focused);
