@@ -119,7 +119,6 @@ Terminal::Terminal(const StartOptions& options)
   haveModes_ = haveModes;
   if (haveModes) {
     changed = changedModes(saved_, mode_.modesChange);
-    modesSet_ = changed;
     // TCSANOW: keys typed before the start are kept, not flushed.
     ::tcsetattr(modesFd, TCSANOW, &changed);
     if (mode_.takesEarlyKeys()) takeEarlyKeys((saved_.c_lflag & ICANON) != 0);
@@ -258,15 +257,14 @@ std::optional<Key> Terminal::before() {
 std::optional<Key> Terminal::handlerWork() {
   terminal_state::clearWake();
   if (const int sig = terminal_state::endRequested()) throw RunEnded{.signal = sig};
-  switch (terminal_state::takeInterrupt()) {
-    case terminal_state::Interrupt::None:
-      break;
-    case terminal_state::Interrupt::Typed:
-      // The terminal echoed the key before its signal came ("^C").
-      if (haveModes_) write(std::string(breakKeyEchoErase(modesSet_)));
-      return Key::of(KeyCode::CtrlBreak);
-    case terminal_state::Interrupt::Sent:
-      return Key::of(KeyCode::CtrlBreak);
+  if (const terminal_state::Interrupt interrupt = terminal_state::takeInterrupt();
+      interrupt.asked) {
+    // The terminal showed the key typed before its signal came ("^C"),
+    // right where the program had left off: the echoes are erased.
+    std::string erase;
+    for (int echo = 0; echo < interrupt.echoed; ++echo) erase += breakKeyEchoErase(changed_);
+    if (!erase.empty()) write(erase);
+    return Key::of(KeyCode::CtrlBreak);
   }
   if (lastScreen_ != nullptr && redrawIfAsked()) {
     write(output_->render(*lastScreen_));
@@ -285,15 +283,13 @@ std::optional<Key> Terminal::readyKey() { return nextKey(*reader_, *this, Wait::
 
 std::optional<Key> Terminal::waitAnyKey() {
   if (lineKeys_ == nullptr || !haveModes_) return waitKey();
-  modesSet_ = oneKeyModes(changed_);
-  terminal_state::changeModes(modesSet_);
+  terminal_state::changeModes(oneKeyModes(changed_));
   lineKeys_->setEchoed(false);
   // However the wait ends, the line mode comes back.
   struct LineModeBack {
     Terminal& terminal;
     ~LineModeBack() {
       terminal.lineKeys_->setEchoed(true);
-      terminal.modesSet_ = terminal.changed_;
       terminal_state::changeModes(terminal.changed_);
     }
   } back{*this};

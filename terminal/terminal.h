@@ -77,7 +77,6 @@ class Terminal final : public Backend, private KeySource {
   std::int64_t lastWakeMs_ = 0;
   termios saved_{};
   termios changed_{};  // the modes the program set, when it found some
-  termios modesSet_{};  // those it has set now (changed_, or one key's)
   bool haveModes_ = false;
   // Built as a pair from the mode: the renderer where escape codes are
   // drawn, LineScreen with LineKeys in line mode, otherwise the transcript;

@@ -17,6 +17,7 @@
 
 #include "terminal/output_channel.h"
 #include "terminal/program_modes.h"
+#include "terminal/run_mode.h"
 
 namespace terminal_state {
 namespace {
@@ -67,10 +68,10 @@ enum Phase : sig_atomic_t {
   kPutBackForStop = 2,  // put back for a stop, to be entered again
 };
 volatile sig_atomic_t phase_ = kAsFound;
-// SIGINT: none since the last look, sent, or typed on the terminal.
-constexpr sig_atomic_t kSent = 1;
-constexpr sig_atomic_t kTyped = 2;
 volatile sig_atomic_t interrupt_ = 0;
+// How many times the terminal showed the break key typed ("^C") since the
+// last look.
+volatile sig_atomic_t echoedBreaks_ = 0;
 volatile sig_atomic_t redraw_ = 0;
 volatile sig_atomic_t resumed_ = 0;
 volatile sig_atomic_t endSignal_ = 0;
@@ -210,9 +211,13 @@ void onEndRequest(int sig) {
 
 void onInterrupt(int, siginfo_t* info, void*) {
   const int savedErrno = errno;
-  // The terminal sends it for the key typed (the kernel's own signal);
-  // kill(1) and the like are users'.
-  interrupt_ = info != nullptr && info->si_code == SI_KERNEL ? kTyped : kSent;
+  // The terminal sends it for the key typed (the kernel's own signal), and
+  // echoed the key first if the modes set now echo it; kill(1) and the
+  // like echo nothing.
+  const bool typed = info != nullptr && info->si_code == SI_KERNEL;
+  if (typed && phase_ == kInProgramModes && haveSaved_ && !breakKeyEchoErase(raw_).empty())
+    echoedBreaks_ = echoedBreaks_ + 1;
+  interrupt_ = 1;
   wake();
   errno = savedErrno;
 }
@@ -477,10 +482,15 @@ bool takeHandlerWork() {
 }
 
 Interrupt takeInterrupt() {
-  const sig_atomic_t taken = interrupt_;
-  if (taken == 0) return Interrupt::None;
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_BLOCK, &all, &before);
+  const Interrupt taken{interrupt_ != 0, static_cast<int>(echoedBreaks_)};
   interrupt_ = 0;
-  return taken == kTyped ? Interrupt::Typed : Interrupt::Sent;
+  echoedBreaks_ = 0;
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return taken;
 }
 
 bool takeResumed() {

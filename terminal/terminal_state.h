@@ -108,9 +108,13 @@ bool pipeSignalInheritedIgnored();
 bool takeHandlerWork();
 
 // Flags set by the handlers, taken (read and cleared) by the main loop.
-// SIGINT: the break key typed on the terminal (which may have echoed it), or
-// the signal sent from outside.
-enum class Interrupt { None, Sent, Typed };
+// SIGINT since the last look (the break key typed, or the signal sent
+// from outside), and how many times meanwhile the terminal showed the key
+// typed ("^C"), in the modes the program had set then.
+struct Interrupt {
+  bool asked = false;
+  int echoed = 0;
+};
 Interrupt takeInterrupt();
 bool takeRedraw();
 // Whether the run came back from a stop since the last call.

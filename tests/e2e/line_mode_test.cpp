@@ -78,18 +78,32 @@ TEST_P(LineModeE2E, ALongAnswerShowsOnceAsTheTerminalEchoedIt) {
 // Ctrl+C after "12", typed or sent from outside: "*Rupture*" right after
 // it, no "^C" between (the terminal's echo of the key typed is erased, and
 // nothing is erased for a signal sent); then one key, without Enter and not
-// shown, ends the run, and the terminal's modes are put back as they were
-// found.
+// shown, ends the run (Ctrl+C typed twice too: the terminal echoes the
+// second as well, if it comes before the key wait), and the terminal's
+// modes are put back as they were found.
 TEST_P(LineModeE2E, TheBreakKeyThenOneKeyEndsTheRun) {
-  for (const bool typed : {true, false}) {
-    SCOPED_TRACE(typed ? "Ctrl+C typed" : "SIGINT sent");
+  enum class Then { AKey, TheBreakKeyAgain };
+  struct Case {
+    const char* name;
+    bool typed;
+    Then then;
+  };
+  const Case cases[] = {
+      {"Ctrl+C typed, then a key", true, Then::AKey},
+      {"SIGINT sent, then a key", false, Then::AKey},
+      {"Ctrl+C typed twice", true, Then::TheBreakKeyAgain},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     TmuxSession session = TmuxSession::shell(GetParam().command, options());
     Program program;
     ASSERT_TRUE(waitForQuestion(session, "Dextérité "));
     ASSERT_TRUE(waitForProgram(session, program));
     session.sendText("12");
-    if (typed) {
+    if (c.typed) {
       session.sendKey("C-c");
+      // Before the program has answered the first, or in its pause.
+      if (c.then == Then::TheBreakKeyAgain) session.sendKey("C-c");
     } else {
       ASSERT_TRUE(session.waitForText("Dextérité 12"));
       ASSERT_EQ(kill(program.pid, SIGINT), 0);
@@ -98,11 +112,18 @@ TEST_P(LineModeE2E, TheBreakKeyThenOneKeyEndsTheRun) {
     const auto at = session.lastScreen().find("*Rupture*");
     ASSERT_TRUE(at);
     EXPECT_EQ(session.lastScreen().rowTextTrimmed(at->first), "Dextérité 12*Rupture*");
-    ASSERT_TRUE(pressAKeyAtTheEnd(session, program.pid));
+    if (c.then == Then::AKey) {
+      ASSERT_TRUE(pressAKeyAtTheEnd(session, program.pid));
+    }
     EXPECT_EQ(session.waitForExit(kRunDeadline), 0) << "one key, without Enter";
-    const std::vector<std::string> rows = rowsFrom(session.lastScreen(), "Dextérité 12");
-    ASSERT_GE(rows.size(), 2u) << session.lastScreen().dump();
-    EXPECT_EQ(rows[1], "Appuyez sur une touche pour retourner au système") << "the key not shown";
+    // The screen as it stands once the run has ended.
+    EXPECT_TRUE(session.waitFor(
+        [](const PaneSnapshot& screen) {
+          const std::vector<std::string> rows = rowsFrom(screen, "Dextérité 12");
+          return rows.size() >= 2 && rows[1] == "Appuyez sur une touche pour retourner au système";
+        },
+        "the key wait's row, the key not shown, no ^C after it"))
+        << session.lastScreen().dump();
     EXPECT_TRUE(leftAsFound(session));
   }
 }
