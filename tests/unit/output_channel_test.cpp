@@ -17,23 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include "read_to_end.h"
 #include "terminal/output_channel.h"
 #include "terminal/sequence_end.h"
 
 namespace {
-
-std::string readAll(int fd) {
-  std::string got;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    got.append(buffer, static_cast<std::size_t>(n));
-  }
-  return got;
-}
 
 // Bytes waiting in a pipe, once at least `count` are, within 10 s.
 bool waitFor(int readEnd, int count) {
@@ -86,7 +74,7 @@ TEST(OutputChannel, EveryByteOfAnUpdateGoesThroughAnOutputThatFillsUp) {
   output_channel::open(pipe.fds[1]);
   const std::string update = movesUpdate(pipe.capacity);
   std::string got;
-  std::thread reader([&] { got = readAll(pipe.fds[0]); });
+  std::thread reader([&] { got = readToEnd(pipe.fds[0]); });
   EXPECT_EQ(output_channel::write(update), 0);
   EXPECT_FALSE(output_channel::stalled());
   letGo();
@@ -117,7 +105,7 @@ TEST(OutputChannel, AHandlerThatCutsInWritesAfterTheSequenceTheUpdateWasCutIn) {
   std::thread helper([&] {
     full = waitFor(pipe.fds[0], pipe.capacity);
     ::pthread_kill(writer, SIGUSR1);
-    got = readAll(pipe.fds[0]);
+    got = readToEnd(pipe.fds[0]);
   });
   EXPECT_EQ(output_channel::write(update), 0);
   letGo();

@@ -19,22 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include "read_to_end.h"
 #include "terminal/write_all.h"
 
 namespace {
-
-std::string readAll(int fd) {
-  std::string got;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    got.append(buffer, static_cast<std::size_t>(n));
-  }
-  return got;
-}
 
 // More than a pipe holds, so that the writer meets short writes and, on a
 // descriptor that does not block, a full pipe.
@@ -55,7 +43,7 @@ TEST(WriteAll, EveryByteArrivesInOrderThroughAPipeThatFillsUp) {
     const std::string text = bigText();
     std::string got;
     std::thread reader([&] {
-      got = readAll(fds[0]);
+      got = readToEnd(fds[0]);
       ::close(fds[0]);
     });
     errno = 1234;
