@@ -113,6 +113,8 @@ void open(int fd) {
 }
 
 int write(std::string_view bytes) {
+  // Most updates of a transcript are empty: they cost no system call.
+  if (bytes.empty()) return 0;
   int failure = 0;
   flightDone_ = 0;
   flightSize_ = bytes.size();
