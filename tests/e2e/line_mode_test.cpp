@@ -163,6 +163,63 @@ TEST_P(LineModeE2E, KeysThatSendCodesShowAsTextOnTheLine) {
   }
 }
 
+// Ctrl+D after "12" hands the line over without its end, a second one ends
+// the input: the report follows the echo on a row of its own, and one key
+// still ends the run.
+TEST_P(LineModeE2E, TheEndOfTheInputThenOneKeyEndsTheRun) {
+  TmuxSession session = TmuxSession::shell(GetParam().command, options());
+  Program program;
+  ASSERT_TRUE(waitForQuestion(session, "Dextérité "));
+  ASSERT_TRUE(waitForProgram(session, program));
+  session.sendText("12");
+  session.sendKey("C-d");
+  ASSERT_TRUE(everyKeyRead(session, program));
+  session.sendKey("C-d");
+  ASSERT_TRUE(pressAKeyAtTheEnd(session, program.pid));
+  EXPECT_EQ(session.waitForExit(kRunDeadline), 0);
+  const std::vector<std::string> rows = rowsFrom(session.lastScreen(), "Dextérité 12");
+  ASSERT_GE(rows.size(), 4u) << session.lastScreen().dump();
+  EXPECT_EQ(rows[0], "Dextérité 12");
+  EXPECT_TRUE(std::regex_match(rows[1], pastEndReport())) << rows[1];
+  EXPECT_EQ(rows[2], "");
+  EXPECT_EQ(rows[3], "Appuyez sur une touche pour retourner au système");
+  EXPECT_TRUE(leftAsFound(session));
+}
+
+// Stopped and continued while a question waits: the question shows again
+// on a row of its own, and its answer is taken there.
+TEST_P(LineModeE2E, TheQuestionShowsAgainAfterAStop) {
+  TmuxSession session = TmuxSession::shell(GetParam().command, options());
+  Program program;
+  ASSERT_TRUE(waitForQuestion(session, "Dextérité "));
+  ASSERT_TRUE(waitForProgram(session, program));
+  session.typeLine("10");
+  ASSERT_TRUE(waitForQuestion(session, "Force "));
+  ASSERT_EQ(kill(program.pid, SIGTSTP), 0);
+  ASSERT_TRUE(session.waitFor(
+      [&](const PaneSnapshot&) {
+        std::optional<ProcessInfo> info = processInfo(program.pid);
+        return info && info->state == 'T';
+      },
+      "the program stopped"));
+  ASSERT_EQ(kill(program.pid, SIGCONT), 0);
+  ASSERT_TRUE(session.waitFor(
+      [](const PaneSnapshot& screen) {
+        const std::vector<std::string> rows = rowsFrom(screen, "Dextérité 10");
+        return rows.size() >= 3 && rows[1] == "Force" && rows[2] == "Force" &&
+               screen.cursorColumn() == 7;
+      },
+      "the question once more on the row below"));
+  session.typeLine("11");
+  ASSERT_TRUE(waitForQuestion(session, "Endurance "));
+  const std::vector<std::string> rows = rowsFrom(session.lastScreen(), "Dextérité 10");
+  ASSERT_GE(rows.size(), 4u) << session.lastScreen().dump();
+  EXPECT_EQ(rows[2], "Force 11");
+  EXPECT_EQ(rows[3], "Endurance");
+  ASSERT_TRUE(endWithTheBreakKey(session, program.pid));
+  EXPECT_EQ(session.waitForExit(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(, LineModeE2E, ::testing::ValuesIn(kStarts),
                          [](const auto& info) { return std::string(info.param.name); });
 
