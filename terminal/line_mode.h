@@ -65,6 +65,9 @@ class LineKeys final : public KeyReader {
   // read without echo.
   void setEchoed(bool echoed) { echoed_ = echoed; }
 
+  // The bytes of a line typed as the terminal showed them.
+  static std::string asShown(std::string_view bytes);
+
  private:
   bool inputWaiting() const;
 

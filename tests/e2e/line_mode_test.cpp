@@ -131,18 +131,21 @@ TEST_P(LineModeE2E, TheBreakKeyThenOneKeyEndsTheRun) {
 // Keys that send escape codes, typed on the line: the terminal echoes them
 // as text ("^[" for Esc), so they neither move its cursor over the rows
 // already written nor reset it (Esc c, which Alt+c sends); the kernel's
-// erase takes them off the line again.
+// erase takes them off the line again. The line is read as it shows: "12^[[D3"
+// is no number, not 13 as Left would have made it in the program's editor.
 TEST_P(LineModeE2E, KeysThatSendCodesShowAsTextOnTheLine) {
   struct Case {
     const char* name;
     std::vector<std::string> keys;  // after "12"
     const char* shown;              // the question's row then
+    bool aNumber;                   // Enter then takes it, or asks again
   };
   const Case cases[] = {
-      {"Up", {"Up", "3"}, "Dextérité 12^[[A3"},
-      {"Left", {"Left", "3"}, "Dextérité 12^[[D3"},
-      {"Alt+c", {"M-c", "3"}, "Dextérité 12^[c3"},
-      {"Alt+c erased", {"M-c", "BSpace", "BSpace", "3"}, "Dextérité 123"},
+      {"Up", {"Up", "3"}, "Dextérité 12^[[A3", false},
+      {"Left", {"Left", "3"}, "Dextérité 12^[[D3", false},
+      {"Alt+c", {"M-c", "3"}, "Dextérité 12^[c3", false},
+      {"Esc", {"Escape", "3"}, "Dextérité 12^[3", false},
+      {"Alt+c erased", {"M-c", "BSpace", "BSpace", "3"}, "Dextérité 123", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -158,6 +161,10 @@ TEST_P(LineModeE2E, KeysThatSendCodesShowAsTextOnTheLine) {
     const auto row = shown.find(c.shown);
     ASSERT_TRUE(row);
     EXPECT_EQ(shown.rowTextTrimmed(row->first - 1), "tal") << "a row above was written over";
+    session.sendKey("Enter");
+    EXPECT_TRUE(waitForQuestion(session, c.aNumber ? "Force " : "Dextérité "));
+    EXPECT_EQ(session.lastScreen().contains("Recommencer depuis le début"), !c.aNumber)
+        << session.lastScreen().dump();
     ASSERT_TRUE(endWithTheBreakKey(session, program.pid));
     EXPECT_EQ(session.waitForExit(), 0);
   }
