@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the program alone in build/ and starts it, with the arguments given:
 #
 #   bash run.sh                  play in the terminal

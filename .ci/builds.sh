@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The builds users and packagers make: each build type, and an empty one with
 # Debian's hardening flags, with g++ and with clang++, warnings as errors;
 # each builds the program and the unit tests and runs the unit tests. Every

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The install and the packages, tried as a distribution's packager would:
 #
 # 1. A Release build of this checkout: `cmake --install` into a temporary

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program entry: runs the flow once on the real console and ends the
 // run. Every way a run ends comes back here as RunEnded; the terminal is put
 // back, then the run ends with status 0, or by the signal that asked for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/write_failure.h"
 
 #include <cerrno>

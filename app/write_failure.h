@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a failed write of standard output is called in the one line the
 // program gives on standard error. The C library's own texts are English
 // unless a French locale is set up, and the program sets up none: it names

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The peer the program's output is measured against: the same screens drawn
 // by ncurses, as a program written with it would draw them on
 // TERM=xterm-256color. Its output goes to a file, which is how its bytes are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/peer_figure.h"
 
 #include "bench/ncurses_peer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's screens drawn again by the ncurses peer: the program's
 // output is fed, one write at a time, to a terminal emulator; each screen it
 // shows is drawn by ncurses and refreshed once; a second emulator fed with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program run in a pseudo-terminal of its own, as a terminal emulator would
 // run it: a new session with the terminal as its controlling terminal, a
 // window of 80 x 25, TERM=xterm-256color. Standard input is the terminal or a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The output benchmark: the real program in a pseudo-terminal of 80 x 25,
 // driven by scripted keys, its output counted against the least the screen
 // model says any output could cost and against what ncurses writes to show

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The same session run through the library instead of the binary: the bytes
 // sent to the program are decoded by the console's own key decoder, chunk by
 // chunk as the program reads them, and the flow runs on a Console whose

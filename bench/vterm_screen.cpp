@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/vterm_screen.h"
 
 #include <cstdio>

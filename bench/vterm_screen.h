@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a terminal shows after a stream of bytes, read back from a terminal
 // emulator (libvterm) of 25 x 80 cells: each cell's character, colours and
 // blinking, and the cursor. The bench reads the program's screens this way

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web page's figures, measured in headless Chromium: the size of the one
 // file, the time from the start of its load to the title drawn, the time
 // from a key event to the changed cell drawn, the same for the first key a

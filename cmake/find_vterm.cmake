@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # libvterm, the terminal emulator the render tests and the benchmark read
 # the program's screens back through: the target quelmar_vterm, found once
 # by pkg-config or else by its library and header. Neither the program nor

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What `cmake --install` puts in place, and the Debian package made of it
 # by `cpack -G DEB`.
 include(GNUInstallDirs)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the console needs of the outside world: a place to show the screen
 // and a source of keys. The real terminal implements it; the unit tests use
 // a scripted fake with no terminal at all.

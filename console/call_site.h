@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a console call was made: the calling source file and line, taken at
 // the caller by a default argument. A fatal report shows it as its address.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console the creation logic draws on and reads from: the screen model
 // with its range checks, the question that reads one number per typed line,
 // and the ends of the run. Program texts are given in UTF-8 and shown as

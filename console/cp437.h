@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The IBM PC character set (code page 437) that every text of the console is
 // made of. One byte is one character is one screen cell; the terminal is fed
 // each byte's glyph in its own character set (UTF-8, or a single-byte set),

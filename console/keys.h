@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One key press as the line editor sees it, whatever its source: the
 // terminal's bytes decoded, or a redirected standard input read byte by byte.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line a question reads, edited in place on the screen: up to 255
 // code-page characters, a cursor index, overwrite or insert mode, and the
 // origin cell where character 0 stands. The editor turns keys into edits

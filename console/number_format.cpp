@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // formatNumber: the console's text of a single-precision
 // number, rounded half-up at the eighth significant digit of its exact value.
 #include "console/number_format.h"

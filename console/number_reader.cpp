@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // readNumber: one number read from a typed line.
 // Order of the checks: the number, then its size (overflow), then its type
 // suffix, then what is left over. A &H / &O / & form with more digits than

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading one number from a typed line: decimal with blanks allowed inside,
 // E and D exponents, the &H / &O / & forms and the ! # % & type suffixes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one way a run ends: farewell, break key, end of input and fatal
 // report all throw RunEnded, which unwinds to the program entry, and so do
 // the backend's own ends: a signal that asked the run to end, and an output

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console's screen model: a plain value holding the 25 x 80 grid of
 // cells, the cursor, the current colour and the function-key legend flag.
 // It does no I/O. The terminal backend reads it to bring the real terminal up

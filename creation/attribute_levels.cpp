@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "creation/attribute_levels.h"
 
 #include "creation/attributes.h"

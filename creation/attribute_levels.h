@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Attribute levels ("Niveau") and their dice: a ladder of brackets three
 // points wide gives each attribute's level, and each level has a dice text.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "creation/attribute_purchase.h"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The attribute purchase: six typed attributes charged against a 66-point
 // budget by the point-buy table. The budget is reported, never enforced.
 #pragma once

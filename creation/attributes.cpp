@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "creation/attributes.h"
 
 #include "creation/attribute_levels.h"

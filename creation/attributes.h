@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The six attributes, in the order the purchase asks them, the level lines
 // list them and the sheet shows them: each with its question, its sheet
 // label, its fields in the record, its race modifier and its highest level.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one character being built, for the whole run. Every number is a
 // single-precision real, whole numbers included; texts are ASCII dice and
 // carry texts. Nothing clears it between passes: a field keeps its value

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "creation/character_sheet.h"
 
 #include <string_view>

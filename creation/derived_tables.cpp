@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "creation/derived_tables.h"
 
 #include <cmath>

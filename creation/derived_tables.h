@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The derived characteristics of the sheet, each read from a table keyed by
 // one attribute (or dexterity plus a race modifier), and mystic protection
 // from a ladder of thresholds on willpower.

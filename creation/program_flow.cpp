@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "creation/program_flow.h"
 
 #include <string>

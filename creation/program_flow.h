@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run from the title to the farewell: creation passes on request, the
 // sheet, and the menus that choose between them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "creation/races.h"
 
 #include "creation/attributes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The race menu and the racial adjustment: one row of the race table gives
 // the adjusted attributes, the movement modifiers, the sheet's two bonuses
 // and the karma values; a second question decides whether the adjusted

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "terminal/cursor_moves.h"
 
 #include <cstdlib>

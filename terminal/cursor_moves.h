@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cursor-move planner: the fewest bytes that take the terminal's cursor
 // from where it stands to where it must go, given what the terminal shows.
 // Pure: no I/O, no state.

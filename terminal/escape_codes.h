@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The numbers inside the escape codes the renderer writes: ESC [ n X with
 // n in decimal, left out where the terminal's default of 1 gives the same.
 #pragma once

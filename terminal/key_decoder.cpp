@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key decoder: terminal bytes to line-editor keys.
 //
 // Bytes and sequences understood (ESC is the byte 27; "m" is the xterm

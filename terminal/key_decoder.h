@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key decoder: turns the bytes a terminal in raw mode sends (xterm and
 // its kin, rxvt, st, tmux, the Linux console, VT terminals) into the keys of
 // the line editor. It is a plain object with no I/O and no clock: the caller feeds it

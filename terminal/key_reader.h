@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What turns the bytes read from standard input into keys: the key decoder
 // for a terminal in raw mode, RedirectedInput for a file or a pipe, LineKeys
 // for a terminal read a line at a time. A reader keeps no clock and does not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A terminal read a line at a time, with its own echo and erase: one that
 // cannot place its cursor (TERM dumb, empty or unset), or any terminal when
 // lines are asked for. The screen goes out as plain lines (LineOutput) and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen as plain lines, for a terminal that cannot place its cursor
 // (TERM dumb, empty or unset) or that was asked for lines, and for the web
 // page's text for screen readers: UTF-8 rows with trailing blanks trimmed,

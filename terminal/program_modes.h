@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal mode the renderer takes for granted while the program draws:
 // automatic wrap off, so that a glyph written in the last column leaves the
 // cursor there instead of moving it on. Sent at the start by the terminal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "terminal/redirected_input.h"
 
 namespace {

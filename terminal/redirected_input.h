@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A standard input that is not a terminal: each byte stands for the key
 // whose character it is. A carriage return ends the line; so does a line
 // feed alone, and a carriage return followed by a line feed ends only one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns the screen model into the bytes that bring a terminal up to date.
 // It keeps a shadow of what the terminal shows (cells, cursor, colour, cursor
 // shape) and writes only the difference: the cells that look different, the

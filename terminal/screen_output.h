@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What turns the screen model into the bytes for standard output: the
 // renderer for a terminal that takes escape codes, the transcript for an
 // output that does not. An output does no I/O: the terminal backend writes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real console: standard input and output. On a terminal the keyboard
 // is read in raw mode (keys typed ahead are kept) and the screen is drawn
 // with escape codes at the top left of the terminal; a redirected input is

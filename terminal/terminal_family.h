@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What each kind of terminal is sent, by the family its TERM names. Each
 // family's codes are those its own documentation lists:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What must be put back when the run ends, however it ends: the terminal
 // modes found at start and the escape codes that undo the program's own
 // (cursor hidden and reshaped, colours, automatic wrap off). Kept in static

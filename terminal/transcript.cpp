@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "terminal/transcript.h"
 
 #include "console/cp437.h"

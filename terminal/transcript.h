@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plain record of what the screen showed, for a standard output that is
 // not a terminal: rows in the locale's character set (UTF-8 but for a Latin-1
 // or Latin-9 locale) with trailing blanks trimmed, no escape codes.

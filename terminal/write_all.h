@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one loop that writes a whole buffer to a file descriptor: through
 // interrupted and short writes and an output that is not ready yet. The
 // program, its signal handlers, the benchmark and the tests all write with

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fails when an #include goes against the layers. The creation rules and the
 # console know nothing of the terminal or the program entry, and neither the
 # console nor the terminal knows the creation rules: each folder may only

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The version text lives in the program (creation/program_flow.h); the
 # manual page, the web page and its npm package, the changelogs and the
 # AppStream metainfo are texts that cannot read it, so this fails when one of

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The test command. Installs what the tests need (with apt-get when run as
 # root; otherwise it names the packages and stops), builds everything with
-# warnings as errors, and runs every test: the layer check; with CTest the
+# warnings as errors, and runs every test: the layer and licence checks; with CTest the
 # unit tests, the render tests through a terminal emulator and the
 # end-to-end tests in tmux; the sanitizer build with whole piped sessions;
 # a bounded fuzzing run of each input parser; the web page built with
@@ -34,6 +35,7 @@ need dpkg:locales locales
 install_needed "The tests" || exit 1
 
 bash tests/check_layers.sh
+bash tests/check_licence.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELMAR_WERROR=ON -DQUELMAR_TESTS=ON \
   -DQUELMAR_BENCH=ON -DQUELMAR_TESTS_REQUIRED=ON
 cmake --build build -j "$jobs"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the unit tests and the program with AddressSanitizer and
 # UndefinedBehaviorSanitizer in a build folder of their own, runs the unit
 # tests, then runs whole sessions of the program with its answers piped in

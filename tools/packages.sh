@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the build and test scripts: what a fresh Debian machine lacks,
 # installed with apt-get when the script runs as root, or else named on one
 # line for the user to install.

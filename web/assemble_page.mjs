@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Puts the page together as one file: every "@INLINE name@" of
 // page/page.html becomes the text of that file (a file of page/, xterm.js and
 // its style sheet, or the program built by Emscripten with its WebAssembly

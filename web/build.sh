@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the web page: build-web/quelmar.html, one self-contained file.
 # Usage: bash web/build.sh [BUILD_DIR [CMAKE_OPTIONS...]]
 #   BUILD_DIR defaults to build-web at the top; -DQUELMAR_WERROR=ON makes

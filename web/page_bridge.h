@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page the program runs in: what the web backend asks of it. Each call
 // goes to a hook of the page's script (web/page/page.js). The waits suspend
 // the program and give the browser back its event loop until they end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "web/web_backend.h"
 
 #include <algorithm>

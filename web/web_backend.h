@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console's backend in a web page: the renderer's bytes go to xterm.js,
 // and the bytes xterm.js sends for the keys typed go to the key decoder, as
 // with a real terminal of exactly 80 x 25 of the xterm family. Beside them

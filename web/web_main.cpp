@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry of the web page: runs the flow on the page's console, as the
 // terminal program does on its terminal. Every way a run ends comes back
 // here as RunEnded; the last screen stays on the page until the player asks

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Character creation as the player meets it, in a real terminal: the level
 // lines and the level menu of a pass, the character sheet with
 // the final menu below it, the roads that start a new pass (9 at the race

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every way a run ends gives the terminal back as it was found, with the last
 // screen left in view; every signal that would end the run is caught unless
 // it was found ignored; a stop gives the terminal back and a continue puts

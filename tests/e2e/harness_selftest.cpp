@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the end-to-end harness itself, run on small shell commands rather
 // than on the program: a snapshot must hold the characters, colours, blinking
 // and cursor that tmux shows, a golden screen must catch the first cell that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // No input, piped or typed, however hostile, makes the program crash or
 // hang: every run ends with status 0 and the terminal restored.
 #include <fcntl.h>

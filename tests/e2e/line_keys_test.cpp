@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editing keys of a typed line, the break key, the function-key legend
 // and a standard input read from a file, in a real terminal.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pane_snapshot.h"
 
 #include "golden_update.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the end-to-end tests see of the program: one snapshot of the tmux pane,
 // decoded cell by cell, and the golden screens they compare it with. A
 // PaneSnapshot and its PaneCells are what tmux shows, read from outside the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An output that is not a terminal, or a terminal that takes no escape codes,
 // gets the plain transcript; a signal keeps what was shown; a reader that
 // stops reading ends the run; NO_COLOR keeps the text and the blinking.

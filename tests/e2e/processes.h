@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Processes and terminals as the tests see them from the outside: running a
 // program with a deadline (the one runner of the harness, tmux included),
 // reading a process's state and its children from /proc, telling whether

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program as the player meets it, in a real terminal: the title and the
 // first question, lines that are asked again, the purchase total and the race
 // menu, and every way a run ends (farewell, break key, redirected input),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the tests of the program's robustness run it: generous deadlines,
 // the program alone or as a word of a shell command, a pane's text as lines,
 // and the wait until every key typed has been read.

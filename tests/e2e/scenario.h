@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run of the program as the end-to-end tests play it: the words of its
 // questions, waiting at a question, the answers typed to a list of questions
 // (the six attributes of the purchase, a whole pass up to the level menu or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start of a run: keys typed before it answer the first questions, and
 // the arguments are answered without touching the terminal.
 #include <fcntl.h>

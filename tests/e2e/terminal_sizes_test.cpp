@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console on terminals of other sizes: the top-left part of a smaller
 // one, with the question kept in view, the whole screen again when it grows
 // back, and the console at the top left of a larger one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program in the terminals players use, each as it really behaves: the
 // keys st sends with its keypad mode off, a window smaller than the console,
 // a terminal that cannot place its cursor.

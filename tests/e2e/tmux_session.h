@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program under test in its own tmux server.
 //
 // Every session starts a private server on a socket in a fresh directory

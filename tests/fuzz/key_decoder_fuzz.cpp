@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target for the key decoder: whatever bytes a terminal sends, cut into
 // reads at any places and read at any times. The decoder must never crash,
 // never make up more keys than it was given bytes, hand out only keys the

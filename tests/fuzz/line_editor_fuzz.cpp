@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target for the line editor: any stream of keys, typed groups
 // included, on a line that starts anywhere on the screen, prompt-end
 // column 81 included. After every key the line, the cursor and the screen

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target for readNumber: any typed line, up to the 255 characters a
 // line can hold. Besides surviving every line, the reading must keep the
 // promises the questions rely on: an accepted value is finite and never a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the fuzz targets of the console (number reader, key decoder, line
 # editor) with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer,
 # then runs each for a bounded time on a copy of its seed corpus.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/render/emulated_terminal.h"
 
 #include <vterm.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A terminal emulator (libvterm) that the renderer's bytes are fed to, and a
 // watch on where those bytes put glyphs and the cursor.
 #pragma once

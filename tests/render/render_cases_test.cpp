@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal shows exactly the model after every render, through a table of
 // model changes: scrolls of the text window with row 25 kept, the held-back
 // wrap, comma blanks over text, colours and blinking, the legend, clears in

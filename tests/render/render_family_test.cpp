@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What each terminal family is sent: the same screens rendered for xterm,
 // the Linux console, the VT220 and the VT100 must show the model's picture
 // in the emulator, and every code in the bytes must be one of the family's

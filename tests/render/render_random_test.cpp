@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random runs of console operations, with renders at random points: after
 // every render the terminal shows exactly the model. Fixed seeds, so a
 // failure names the seed and the operation that led to it.

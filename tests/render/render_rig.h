@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer between a screen model and an emulated terminal: every render
 // is fed to the terminal, and what the terminal then shows is compared with
 // the model cell by cell.

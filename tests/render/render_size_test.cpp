@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How many bytes an update costs beyond the glyphs that changed. Each case
 // renders a first picture, changes the model, and bounds the second render:
 // the glyph bytes of the cells that look different plus an allowance for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A terminal smaller than the console: it shows the console's top-left
 // part, moved down or right just far enough to hold the cursor's row and
 // column, so the question being asked is always in view.

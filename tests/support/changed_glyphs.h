@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The least any update could write between two screens: the glyph bytes of
 // the cells that look different (a blank looks like any blank, whatever its
 // colour). Shared by the render tests and the output benchmark.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The call-site address of a fatal report: a 16-bit digest of the calling
 // source file's name and the line of the call, both in four uppercase
 // hexadecimal digits, whichever way the call site was taken.

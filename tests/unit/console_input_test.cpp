@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The question that reads one number per line, and the ends of the run, on
 // the screen model through a scripted backend.
 #include <gtest/gtest.h>

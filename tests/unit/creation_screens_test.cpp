@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The creation steps and the character sheet, driven through a console on a
 // scripted backend and checked on the screen cell by cell.
 #include <gtest/gtest.h>

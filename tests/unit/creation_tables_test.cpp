@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The constant tables and ladders of character creation, read through the
 // operations that look them up.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cursor-move planner: where the cursor stands, where it must go and what
 // the terminal shows, in; the cheapest bytes out.
 //

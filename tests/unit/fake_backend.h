@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A backend with no terminal: it hands out the keys queued by the test, one
 // at a time, and counts how often the screen would have been shown.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key decoder: terminal bytes in, line-editor keys out.
 //
 // Inputs are written in caret notation: "^[" is ESC, "^M" carriage return,

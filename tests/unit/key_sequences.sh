@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Remakes key_sequences.tsv, the keys the decoder must know, from the
 # terminfo entries of the terminals players use (Debian's ncurses-base and
 # ncurses-term).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line editor on key streams, with the screen model and no terminal.
 // Keys are written in a small notation: plain characters are typed, and
 // names in braces are keys: {Enter} {BS} {Del} {Left} {Right} {Home} {End}

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen as plain lines written as the run goes, for a terminal that
 // cannot place its cursor.
 #include "terminal/line_output.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // formatNumber: the table of printed numbers, negative zero, exact
 // halves at the eighth digit, carries, the fixed/exponent switch, extremes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // readNumber: the edge cases of the number reader, the
 // overflow boundary, 18-digit truncation, double rounding, subnormals, the
 // &H / &O / & forms, suffix errors and leftovers. Values compare bit-exactly.

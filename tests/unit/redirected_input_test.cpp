@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reader of a standard input that is a file or a pipe: bytes in, one key
 // per byte out, lines ended the way any system writes them.
 //

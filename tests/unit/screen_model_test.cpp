@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen model's layout rules: the fit rule, print zones, held-back
 // wrapping, scrolling of rows 1 to 24, colours and range checks.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 'use strict';
 // The page around the program: xterm.js shows the bytes the program's
 // renderer writes and hands the keys typed in it to the program's key

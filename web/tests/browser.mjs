@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Debian's Chromium, driven by puppeteer-core, for the browser tests and the
 // benchmark: found on PATH (or named by QUELMAR_CHROMIUM), started headless
 // with a new empty profile and nothing that reaches the network by itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The golden screens of the end-to-end tests (tests/e2e/fixtures/*.screen),
 // read as the tmux tests read them, and compared with what xterm.js shows.
 // Their format is tests/e2e/fixtures/FORMAT.md; golden.test.mjs checks that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web page in a real browser: Debian's Chromium opens the built file,
 // the keys are typed as real key events into xterm.js, and the screen is
 // read back from xterm.js cell by cell, colour and blink included, against

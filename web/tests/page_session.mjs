@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One run of the page in Chromium as the browser tests play it: real key
 // events typed into xterm.js, the screen read back from xterm.js' buffer
 // cell by cell (glyph, colour, blink) with the cursor, waits with a
