@@ -88,7 +88,7 @@ std::string undoCodes(const RunMode& mode, const palette::PlayerColours& player)
   return codes;
 }
 
-termios changedModes(const termios& found, RunMode::ModesChange change) {
+termios changedModes(const termios& found, RunMode::ModesChange change, cp437::Charset charset) {
   termios modes = found;
   switch (change) {
     case RunMode::ModesChange::Keep:
@@ -111,6 +111,11 @@ termios changedModes(const termios& found, RunMode::ModesChange change) {
       // rows written, or reset the terminal. The "^C" of the break key is
       // erased (breakKeyEchoErase).
       modes.c_lflag |= ECHOCTL;
+#endif
+#ifdef IUTF8
+      // With IUTF8 an erase takes the bytes 0x80 to 0xBF (°, «, ») with the
+      // letter before them, as if they went on a UTF-8 character.
+      if (charset != cp437::Charset::Utf8) modes.c_iflag &= ~static_cast<tcflag_t>(IUTF8);
 #endif
       break;
     case RunMode::ModesChange::NoEcho:

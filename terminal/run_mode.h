@@ -95,8 +95,11 @@ struct ModeCodes {
 ModeCodes modeCodes(const RunMode& mode);
 std::string undoCodes(const RunMode& mode, const palette::PlayerColours& player);
 
-// The modes to set, from those found (`found`), for the change named.
-termios changedModes(const termios& found, RunMode::ModesChange change);
+// The modes to set, from those found (`found`), for the change named. A
+// line read in Latin-1 or Latin-9 is erased a byte a letter by the
+// terminal's line editing, not as UTF-8.
+termios changedModes(const termios& found, RunMode::ModesChange change,
+                     cp437::Charset charset = cp437::Charset::Utf8);
 
 // What erases the terminal's echo of the break key typed on the keyboard
 // whose modes are `modes` (the kernel shows it as "^C" before the signal

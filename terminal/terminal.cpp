@@ -119,7 +119,7 @@ Terminal::Terminal(const StartOptions& options)
   const bool haveModes = modesFd >= 0 && ::tcgetattr(modesFd, &saved_) == 0;
   haveModes_ = haveModes;
   if (haveModes) {
-    changed = changedModes(saved_, mode_.modesChange);
+    changed = changedModes(saved_, mode_.modesChange, mode_.charset);
     // TCSANOW: keys typed before the start are kept, not flushed.
     ::tcsetattr(modesFd, TCSANOW, &changed);
     if (mode_.takesEarlyKeys()) takeEarlyKeys((saved_.c_lflag & ICANON) != 0);

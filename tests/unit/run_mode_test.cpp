@@ -179,6 +179,22 @@ TEST(RunModeTest, EachChangeSetsItsTerminalModes) {
   EXPECT_EQ(lines.c_lflag, tcflag_t{ECHO | ECHOCTL | ICANON | ISIG});
   EXPECT_EQ(changedModes(cooked, Change::Lines).c_lflag, cooked.c_lflag | ECHOCTL);
 
+  // The terminal's own erase follows the locale's character set: UTF-8 as
+  // the terminal had it, a byte a letter in Latin-1 and Latin-9.
+  struct CharsetCase {
+    cp437::Charset charset;
+    tcflag_t utf8;
+  };
+  for (const CharsetCase& c : {CharsetCase{cp437::Charset::Utf8, IUTF8},
+                               CharsetCase{cp437::Charset::Latin1, 0},
+                               CharsetCase{cp437::Charset::Latin9, 0}}) {
+    SCOPED_TRACE(static_cast<int>(c.charset));
+    EXPECT_EQ(changedModes(cooked, Change::Lines, c.charset).c_iflag & IUTF8, c.utf8);
+    EXPECT_EQ(changedModes(cooked, Change::Raw, c.charset).c_iflag & IUTF8, tcflag_t{IUTF8})
+        << "a key read alone is not erased by the terminal";
+  }
+  EXPECT_EQ(changedModes(bare, Change::Lines, cp437::Charset::Latin1).c_iflag, tcflag_t{ICRNL});
+
   // One key alone in the line mode: as it is pressed, not shown, Ctrl+C
   // still a signal; the rest of the line mode kept.
   const termios cookedLines = changedModes(cooked, Change::Lines);
