@@ -5,13 +5,13 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "terminal/monotonic_clock.h"
 #include "terminal/sequence_end.h"
 #include "terminal/terminal_state.h"
 
@@ -34,12 +34,6 @@ volatile std::size_t cutRestSize_ = 0;
 // Since when the output has taken nothing, -1 while it takes what it gets.
 volatile std::int64_t stalledSince_ = -1;
 
-std::int64_t nowMs() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
 int reopenNotBlocking(int fd) {
   struct stat st{};
   if (::fstat(fd, &st) != 0 || S_ISREG(st.st_mode)) return -1;
@@ -59,7 +53,7 @@ int descriptor() { return quick_ >= 0 ? quick_ : fd_; }
 int waitLeft() {
   if (terminal_state::endRequested() == 0) return -1;
   const int limit = terminal_state::askedAgain() ? kAskedAgainStallMs : kStallMs;
-  const std::int64_t stalledFor = nowMs() - stalledSince_;
+  const std::int64_t stalledFor = monotonicMs() - stalledSince_;
   return static_cast<int>(std::clamp<std::int64_t>(limit - stalledFor, 0, limit));
 }
 
@@ -82,7 +76,7 @@ ssize_t writeOnce(std::string_view bytes, volatile std::size_t& done) {
     done = from + static_cast<std::size_t>(n);
     stalledSince_ = -1;
   } else if (n < 0 && (error == EAGAIN || error == EINTR) && stalledSince_ < 0) {
-    stalledSince_ = nowMs();
+    stalledSince_ = monotonicMs();
   }
   if (hold) ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
   errno = error;
@@ -160,7 +154,7 @@ bool writePart(std::string_view part, volatile std::size_t& done, int stallMs) {
     const std::int64_t since = stalledSince_;
     const int left =
         since < 0 ? stallMs
-                  : static_cast<int>(std::max<std::int64_t>(stallMs - (nowMs() - since), 0));
+                  : static_cast<int>(std::max<std::int64_t>(stallMs - (monotonicMs() - since), 0));
     // A descriptor that blocks is written only once it has room.
     if (quick_ < 0) {
       pollfd p{fd_, POLLOUT, 0};

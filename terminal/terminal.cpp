@@ -16,6 +16,7 @@
 #include "console/run_end.h"
 #include "terminal/key_decoder.h"
 #include "terminal/line_mode.h"
+#include "terminal/monotonic_clock.h"
 #include "terminal/output_channel.h"
 #include "terminal/redirected_input.h"
 #include "terminal/renderer.h"
@@ -27,11 +28,6 @@ namespace {
 constexpr int kIn = STDIN_FILENO;
 constexpr int kOut = STDOUT_FILENO;
 constexpr auto kAbortPause = std::chrono::milliseconds(300);
-
-std::int64_t steadyNowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 bool pollReady(int fd) {
   pollfd p{fd, POLLIN, 0};
@@ -246,7 +242,7 @@ void Terminal::takeAnswers() {
   }
 }
 
-std::int64_t Terminal::nowMs() const { return steadyNowMs(); }
+std::int64_t Terminal::nowMs() const { return monotonicMs(); }
 
 // Every flag is looked at before the next poll once a handler has left work;
 // the look itself stays apart, so that a key read from a file only asks.

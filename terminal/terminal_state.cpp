@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <initializer_list>
 #include <poll.h>
@@ -16,6 +15,7 @@
 
 #include "terminal/terminal_family.h"
 
+#include "terminal/monotonic_clock.h"
 #include "terminal/output_channel.h"
 #include "terminal/program_modes.h"
 #include "terminal/run_mode.h"
@@ -112,12 +112,6 @@ constexpr int kEndingSignals[] = {
 };
 // Faults: the terminal is put back before the process dies of them.
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
-
-std::int64_t monotonicMs() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
 
 // Reads the keyboard's terminal until the device-attributes answer (ESC [ ?
 // ... c) has come, or for kAnswersWaitMs: what is read is dropped at an
