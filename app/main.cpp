@@ -21,11 +21,11 @@
 #include "app/write_failure.h"
 #include "console/console.h"
 #include "console/run_end.h"
-#include "terminal/terminal.h"
-#include "terminal/terminal_state.h"
-#include "terminal/write_all.h"
 #include "creation/program_flow.h"
 #include "creation/program_run.h"
+#include "posix/terminal.h"
+#include "posix/terminal_state.h"
+#include "posix/write_all.h"
 
 namespace {
 

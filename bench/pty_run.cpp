@@ -14,7 +14,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "terminal/write_all.h"
+#include "posix/write_all.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include "bench/replay.h"
 #include "console/cp437.h"
 #include "console/line_editor.h"
-#include "terminal/write_all.h"
+#include "posix/write_all.h"
 #include "tests/support/changed_glyphs.h"
 
 extern char** environ;

@@ -4,15 +4,15 @@
 #include <optional>
 
 #include "bench/ink_meter.h"
+#include "bench/pty_run.h"
 #include "console/backend.h"
 #include "console/console.h"
-#include "bench/pty_run.h"
-#include "terminal/key_decoder.h"
-#include "terminal/program_modes.h"
-#include "terminal/run_mode.h"
-#include "terminal/renderer.h"
 #include "console/run_end.h"
 #include "creation/program_flow.h"
+#include "vt/key_decoder.h"
+#include "vt/program_modes.h"
+#include "vt/renderer.h"
+#include "vt/run_mode.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Fails when an #include goes against the layers. The creation rules and the
-# console know nothing of the terminal or the program entry, and neither the
-# console nor the terminal knows the creation rules: each folder may only
-# include from the folders below it (the terminal and the rules stand side
-# by side on the console).
+# Fails when an #include goes against the layers. From the bottom: the
+# console the rules talk to; the plain outputs any backend uses; the bytes of
+# a VT terminal; the POSIX system. The creation rules stand on the console
+# alone. The web page and the Windows console stand on the portable folders
+# only (console, plain, and for the page vt): no POSIX call may reach them.
+# The program entry is on top of everything.
 #
 #   tests/check_layers.sh [top]      default: the project's top folder
 set -uo pipefail
@@ -12,10 +13,13 @@ top="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
 
 # folder: the project folders its files must not include from
 declare -A forbidden=(
-  [console]="creation terminal app web"
-  [creation]="terminal app web"
-  [terminal]="creation app web"
-  [web]="app"
+  [console]="creation plain vt posix windows app web"
+  [plain]="creation vt posix windows app web"
+  [vt]="creation posix windows app web"
+  [posix]="creation windows app web"
+  [creation]="plain vt posix windows app web"
+  [web]="posix windows app"
+  [windows]="vt posix app web"
 )
 
 status=0

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/program_modes.h"
+#include "vt/program_modes.h"
 #include "web/page_bridge.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <optional>
 
 #include "console/backend.h"
-#include "terminal/key_decoder.h"
-#include "terminal/key_wait.h"
-#include "terminal/line_output.h"
-#include "terminal/renderer.h"
+#include "plain/key_wait.h"
+#include "plain/line_output.h"
+#include "vt/key_decoder.h"
+#include "vt/renderer.h"
 
 class WebBackend final : public Backend, private KeySource {
  public:

@@ -27,9 +27,9 @@
 
 #include "processes.h"
 #include "program_runs.h"
-#include "terminal/run_mode.h"
-#include "terminal/sequence_end.h"
 #include "tmux_session.h"
+#include "vt/run_mode.h"
+#include "vt/sequence_end.h"
 
 namespace e2e {
 namespace {

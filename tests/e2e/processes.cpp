@@ -19,7 +19,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "terminal/write_all.h"
+#include "posix/write_all.h"
 
 extern char** environ;
 

@@ -13,7 +13,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "terminal/write_all.h"
+#include "posix/write_all.h"
 
 extern char** environ;
 

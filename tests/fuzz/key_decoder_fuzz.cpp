@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "terminal/key_decoder.h"
 #include "console/keys.h"
+#include "vt/key_decoder.h"
 
 namespace {
 

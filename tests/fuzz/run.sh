@@ -39,7 +39,7 @@ cxxflags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-re
 targets=(number_reader key_decoder line_editor)
 declare -A sources=(
   [number_reader]="console/number_reader.cpp"
-  [key_decoder]="terminal/key_decoder.cpp console/cp437.cpp"
+  [key_decoder]="vt/key_decoder.cpp console/cp437.cpp"
   [line_editor]="console/line_editor.cpp console/screen.cpp console/cp437.cpp console/number_format.cpp"
 )
 declare -A dicts=(

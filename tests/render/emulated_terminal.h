@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "terminal/renderer.h"
+#include "vt/renderer.h"
 
 struct VTerm;
 struct VTermScreen;

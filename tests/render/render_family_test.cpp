@@ -15,9 +15,9 @@
 #include <gtest/gtest.h>
 
 #include "console/cp437.h"
-#include "terminal/run_mode.h"
-#include "terminal/terminal_family.h"
 #include "tests/render/render_rig.h"
+#include "vt/run_mode.h"
+#include "vt/terminal_family.h"
 
 namespace {
 

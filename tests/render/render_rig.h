@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "terminal/renderer.h"
-#include "terminal/terminal_family.h"
 #include "console/screen.h"
 #include "tests/render/emulated_terminal.h"
+#include "vt/renderer.h"
+#include "vt/terminal_family.h"
 
 // The terminal-palette index a PC colour is shown in.
 int paletteIndexOf(int pcColor);

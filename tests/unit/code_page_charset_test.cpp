@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/key_decoder.h"
+#include "vt/key_decoder.h"
 
 namespace {
 

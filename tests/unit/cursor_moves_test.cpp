@@ -5,7 +5,7 @@
 // Bytes are written in caret notation: "^[" is ESC, "^M" carriage return;
 // every other character stands for itself. A row is its text from column 1
 // on, its glyphs all in one colour, blanks after it.
-#include "terminal/cursor_moves.h"
+#include "vt/cursor_moves.h"
 
 #include <gtest/gtest.h>
 

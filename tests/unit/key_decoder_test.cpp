@@ -4,7 +4,7 @@
 // Inputs are written in caret notation: "^[" is ESC, "^M" carriage return,
 // "^?" DEL, "^@" NUL, and "^^" a plain caret; every other character stands
 // for itself (UTF-8 included).
-#include "terminal/key_decoder.h"
+#include "vt/key_decoder.h"
 
 #include <gtest/gtest.h>
 

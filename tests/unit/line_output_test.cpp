@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The screen as plain lines written as the run goes, for a terminal that
 // cannot place its cursor.
-#include "terminal/line_output.h"
+#include "plain/line_output.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "terminal/transcript.h"
+#include "plain/transcript.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include "posix/output_channel.h"
 #include "read_to_end.h"
-#include "terminal/output_channel.h"
-#include "terminal/sequence_end.h"
+#include "vt/sequence_end.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The palette codes: the questions and the PC colours sent at the start, the
 // terminal's answers read back, and the codes that give the player's colours
 // back at the end.
-#include "terminal/palette.h"
+#include "vt/palette.h"
 
 #include <gtest/gtest.h>
 

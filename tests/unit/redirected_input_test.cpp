@@ -6,7 +6,7 @@
 // Enter, "^C" and the like for the other control codes, "<n>" for a typed
 // character n above 127. "|" in the input separates the pieces fed one after
 // the other, all of them before any key is taken.
-#include "terminal/redirected_input.h"
+#include "plain/redirected_input.h"
 
 #include <gtest/gtest.h>
 

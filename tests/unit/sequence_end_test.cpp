@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "terminal/sequence_end.h"
+#include "vt/sequence_end.h"
 
 namespace {
 

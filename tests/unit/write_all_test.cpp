@@ -19,8 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include "posix/write_all.h"
 #include "read_to_end.h"
-#include "terminal/write_all.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "terminal/output_channel.h"
+#include "posix/output_channel.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,9 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "terminal/monotonic_clock.h"
-#include "terminal/sequence_end.h"
-#include "terminal/terminal_state.h"
+#include "posix/monotonic_clock.h"
+#include "posix/terminal_state.h"
+#include "vt/sequence_end.h"
 
 namespace output_channel {
 namespace {

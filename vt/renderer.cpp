@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include "terminal/renderer.h"
+#include "vt/renderer.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
 #include "console/cp437.h"
-#include "terminal/cursor_moves.h"
-#include "terminal/escape_codes.h"
+#include "vt/cursor_moves.h"
+#include "vt/escape_codes.h"
 
 using escape_codes::appendCsi;
 using escape_codes::appendNumber;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "terminal/write_all.h"
+#include "posix/write_all.h"
 
 #include <cerrno>
 #include <poll.h>

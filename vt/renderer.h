@@ -58,8 +58,8 @@
 
 #include "console/cp437.h"
 #include "console/screen.h"
-#include "terminal/screen_output.h"
-#include "terminal/terminal_family.h"
+#include "plain/screen_output.h"
+#include "vt/terminal_family.h"
 
 class Renderer final : public ScreenOutput {
  public:

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "terminal/terminal_state.h"
+#include "posix/terminal_state.h"
 
 #include <algorithm>
 #include <array>
@@ -13,12 +13,13 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "terminal/terminal_family.h"
+#include "vt/terminal_family.h"
 
-#include "terminal/monotonic_clock.h"
-#include "terminal/output_channel.h"
-#include "terminal/program_modes.h"
-#include "terminal/run_mode.h"
+#include "posix/monotonic_clock.h"
+#include "posix/output_channel.h"
+#include "posix/tty_modes.h"
+#include "vt/program_modes.h"
+#include "vt/run_mode.h"
 
 namespace terminal_state {
 namespace {

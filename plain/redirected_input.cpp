@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "terminal/redirected_input.h"
+#include "plain/redirected_input.h"
 
 namespace {
 constexpr std::uint8_t kCarriageReturn = 13;

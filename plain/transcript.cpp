@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "terminal/transcript.h"
+#include "plain/transcript.h"
 
 #include "console/cp437.h"
 

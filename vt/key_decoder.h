@@ -28,7 +28,7 @@
 
 #include "console/cp437.h"
 #include "console/keys.h"
-#include "terminal/key_reader.h"
+#include "plain/key_reader.h"
 
 class KeyDecoder final : public KeyReader {
  public:

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "terminal/plain_rows.h"
+#include "plain/plain_rows.h"
 
 void LeftRows::scrollingOff(const Screen& screen) { rows_.push_back(screen.rowText(1)); }
 

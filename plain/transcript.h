@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "terminal/plain_rows.h"
-#include "terminal/screen_output.h"
+#include "plain/plain_rows.h"
+#include "plain/screen_output.h"
 
 class Transcript final : public ScreenOutput {
  public:

@@ -22,7 +22,7 @@
 
 #include "console/cp437.h"
 #include "console/screen.h"
-#include "terminal/plain_rows.h"
+#include "plain/plain_rows.h"
 
 class LineOutput {
  public:

@@ -74,7 +74,7 @@
 // a CSI, a bad UTF-8 continuation) drops the unfinished part and is read
 // afresh. An unfinished sequence settles once its deadline has come: as
 // listed above for its first byte or two, dropped when it holds more.
-#include "terminal/key_decoder.h"
+#include "vt/key_decoder.h"
 
 #include <array>
 

@@ -1,31 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "terminal/line_mode.h"
+#include "posix/line_keys.h"
 
-#include <algorithm>
 #include <poll.h>
-
-std::string LineScreen::render(Screen& screen) {
-  screen.takeBeeps();
-  return lines_.take(screen);
-}
-
-bool LineScreen::resume(TerminalSize) {
-  lines_.askAgain();
-  return true;
-}
-
-void LineScreen::keysFed(bool echoed, bool typedAhead, bool lineEnd) {
-  if (echoed) {
-    if (promptWritten_ && !typedAhead) lines_.typedAfterQuestion();
-    if (lineEnd) lines_.lineEndTyped();
-  }
-  promptWritten_ = false;
-}
-
-void LineScreen::waitsForLine(bool typedAhead) {
-  // While the echo of a line stands after the question, nothing was written.
-  promptWritten_ = !lines_.echoing() && !typedAhead;
-}
 
 // The terminal showed a control key of the line as "^X" (Esc as "^[", Del
 // as "^?"): the line is read as it shows, not as keys of the program's own

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "console/keys.h"
-#include "terminal/key_reader.h"
+#include "plain/key_reader.h"
 
 // Whether a wait for a key blocks until one comes or the input ends, or
 // only takes a key already there.

@@ -6,7 +6,7 @@
 // transcript instead. A terminal that cannot place its cursor (TERM dumb,
 // empty or unset) gets plain lines as the run goes, and its keyboard is read
 // a line at a time with the terminal's own echo and erase. The run's mode
-// (terminal/run_mode.h), decided at the start, picks one KeyReader and one
+// (vt/run_mode.h), decided at the start, picks one KeyReader and one
 // ScreenOutput; the rest of the backend reads, waits and writes the same way
 // for all.
 #pragma once
@@ -18,11 +18,11 @@
 #include <termios.h>
 
 #include "console/backend.h"
-#include "terminal/key_reader.h"
-#include "terminal/line_mode.h"
-#include "terminal/key_wait.h"
-#include "terminal/run_mode.h"
-#include "terminal/screen_output.h"
+#include "plain/key_reader.h"
+#include "plain/key_wait.h"
+#include "plain/screen_output.h"
+#include "posix/line_keys.h"
+#include "vt/run_mode.h"
 
 class Terminal final : public Backend, private KeySource {
  public:

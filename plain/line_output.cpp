@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "terminal/line_output.h"
+#include "plain/line_output.h"
 
 #include <algorithm>
 #include <cstddef>

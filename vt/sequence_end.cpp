@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "terminal/sequence_end.h"
+#include "vt/sequence_end.h"
 
 namespace {
 

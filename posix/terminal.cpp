@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "terminal/terminal.h"
+#include "posix/terminal.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,14 +14,15 @@
 #include <unistd.h>
 
 #include "console/run_end.h"
-#include "terminal/key_decoder.h"
-#include "terminal/line_mode.h"
-#include "terminal/monotonic_clock.h"
-#include "terminal/output_channel.h"
-#include "terminal/redirected_input.h"
-#include "terminal/renderer.h"
-#include "terminal/terminal_state.h"
-#include "terminal/transcript.h"
+#include "plain/redirected_input.h"
+#include "plain/transcript.h"
+#include "posix/line_keys.h"
+#include "posix/monotonic_clock.h"
+#include "posix/output_channel.h"
+#include "posix/terminal_state.h"
+#include "posix/tty_modes.h"
+#include "vt/key_decoder.h"
+#include "vt/renderer.h"
 
 namespace {
 

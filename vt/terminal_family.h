@@ -32,7 +32,7 @@
 
 #include <string_view>
 
-#include "terminal/palette.h"
+#include "vt/palette.h"
 
 struct TerminalFamily {
   // The codes that give the cursor its shape: an underline in overwrite

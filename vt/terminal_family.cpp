@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "terminal/terminal_family.h"
+#include "vt/terminal_family.h"
 
 namespace {
 

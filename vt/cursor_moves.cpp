@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "terminal/cursor_moves.h"
+#include "vt/cursor_moves.h"
 
 #include <cstdlib>
 
 #include "console/cp437.h"
-#include "terminal/escape_codes.h"
+#include "vt/escape_codes.h"
 
 using escape_codes::appendCsi;
 using escape_codes::appendNumber;

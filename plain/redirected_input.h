@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/key_reader.h"
+#include "plain/key_reader.h"
 
 class RedirectedInput final : public KeyReader {
  public:

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "terminal/palette.h"
+#include "vt/palette.h"
 
 #include <cctype>
 
-#include "terminal/escape_codes.h"
+#include "vt/escape_codes.h"
 
 namespace palette {
 
