@@ -8,6 +8,19 @@
 // is zoomed in, the size stays.
 window.QuelmarParts = window.QuelmarParts || {};
 
+// The arithmetic, apart from the page. The cells grow about in step with
+// the font: from the size `now` at which the cells measure `cells`, the
+// size that makes them fill `room`, in half pixels, within the bounds.
+QuelmarParts.fontSizeFor = ({ now, cells, room, smallest, largest }) => {
+  const scale = Math.min(room.width / cells.width, room.height / cells.height);
+  return Math.max(smallest, Math.min(largest, Math.floor(now * scale * 2) / 2));
+};
+
+// Whether cells measured `cells` lie inside `room`, to a hundredth of a
+// pixel.
+QuelmarParts.cellsFit = (cells, room) => cells.width <= room.width + 0.01 &&
+                                        cells.height <= room.height + 0.01;
+
 QuelmarParts.fitConsole = (term, consoleElement, options) => {
   const { largest, smallest, reservedBelow } = options;
   const main = consoleElement.parentElement;
@@ -34,17 +47,13 @@ QuelmarParts.fitConsole = (term, consoleElement, options) => {
     return { cells, width: width - sides, height: height - reservedBelow() - above - below };
   }
 
-  const fits = (space) => space.cells.width <= space.width + 0.01 &&
-                          space.cells.height <= space.height + 0.01;
+  const fits = (space) => QuelmarParts.cellsFit(space.cells, space);
 
   function fit() {
     if (viewport && viewport.scale > 1.01) return;
     let space = room();
     const now = term.options.fontSize;
-    const scale = Math.min(space.width / space.cells.width, space.height / space.cells.height);
-    // Cells grow about in step with the font; half pixels are enough.
-    let size = Math.floor(now * scale * 2) / 2;
-    size = Math.max(smallest, Math.min(largest, size));
+    let size = QuelmarParts.fontSizeFor({ now, cells: space.cells, room: space, smallest, largest });
     if (size !== now) {
       term.options.fontSize = size;
       space = room();

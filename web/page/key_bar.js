@@ -12,28 +12,37 @@
 // suffixes) and back.
 window.QuelmarParts = window.QuelmarParts || {};
 
-QuelmarParts.makeKeyBar = (term, bar, showButton, onShownChange) => {
-  // The cursor keys, Home and End are ESC O ... in xterm's application
-  // cursor mode and ESC [ ... otherwise; with Ctrl they carry ;5 either way.
-  const cursorKey = (final) => (term.modes.applicationCursorKeysMode ? '\x1bO' : '\x1b[') + final;
-  const keys = [
-    ['Échap', () => '\x1b'],
-    ['Tab', () => '\t'],
-    ['Inser', () => '\x1b[2~'],
-    ['Suppr', () => '\x1b[3~'],
-    ['Début', () => cursorKey('H')],
-    ['Fin', () => cursorKey('F')],
-    ['←', () => cursorKey('D')],
-    ['→', () => cursorKey('C')],
-    ['Ctrl+←', () => '\x1b[1;5D'],
-    ['Ctrl+→', () => '\x1b[1;5C'],
-    ['Entrée', () => '\r'],
+// The keys, in the bar's order, each with the bytes xterm.js sends for the
+// real key. The cursor keys, Home and End are ESC O ... in xterm's
+// application cursor mode and ESC [ ... otherwise; with Ctrl they carry ;5
+// either way.
+QuelmarParts.kBarKeys = (() => {
+  const cursorKey = (final) => (applicationCursor) => (applicationCursor ? '\x1bO' : '\x1b[') +
+    final;
+  const fixed = (bytes) => () => bytes;
+  return [
+    ['Échap', fixed('\x1b')],
+    ['Tab', fixed('\t')],
+    ['Inser', fixed('\x1b[2~')],
+    ['Suppr', fixed('\x1b[3~')],
+    ['Début', cursorKey('H')],
+    ['Fin', cursorKey('F')],
+    ['←', cursorKey('D')],
+    ['→', cursorKey('C')],
+    ['Ctrl+←', fixed('\x1b[1;5D')],
+    ['Ctrl+→', fixed('\x1b[1;5C')],
+    ['Entrée', fixed('\r')],
     // The break key: Ctrl+C.
-    ['Rupture', () => '\x03'],
+    ['Rupture', fixed('\x03')],
     // Ctrl+T, which browsers keep for a new tab.
-    ['Légende', () => '\x14'],
-  ];
+    ['Légende', fixed('\x14')],
+  ].map(([label, bytes]) => ({ label, bytes }));
+})();
 
+// Held down, the keys that move or remove repeat, as on a keyboard.
+QuelmarParts.kRepeatingKeys = new Set(['Suppr', '←', '→', 'Ctrl+←', 'Ctrl+→']);
+
+QuelmarParts.makeKeyBar = (term, bar, showButton, onShownChange) => {
   const textarea = term.textarea;
   textarea.setAttribute('enterkeyhint', 'send');
   const letters = document.createElement('button');
@@ -47,12 +56,12 @@ QuelmarParts.makeKeyBar = (term, bar, showButton, onShownChange) => {
     if (document.activeElement !== textarea) term.focus();
   }
 
-  // Held down, the keys that move or remove repeat, as on a keyboard.
-  const repeating = new Set(['Suppr', '←', '→', 'Ctrl+←', 'Ctrl+→']);
   const kRepeatDelayMs = 500;
   const kRepeatEveryMs = 80;
 
-  for (const [label, bytes] of keys) {
+  for (const key of QuelmarParts.kBarKeys) {
+    const { label } = key;
+    const bytes = () => key.bytes(term.modes.applicationCursorKeysMode);
     const button = document.createElement('button');
     button.type = 'button';
     button.textContent = label;
@@ -63,7 +72,7 @@ QuelmarParts.makeKeyBar = (term, bar, showButton, onShownChange) => {
       clearInterval(timer);
       timer = 0;
     };
-    if (repeating.has(label)) {
+    if (QuelmarParts.kRepeatingKeys.has(label)) {
       button.addEventListener('pointerdown', () => {
         stop();
         repeated = false;

@@ -1,29 +1,41 @@
 // SPDX-License-Identifier: MIT
 'use strict';
 // The text "Copier la feuille" and "Enregistrer" hand out: the last
-// character sheet drawn, its 25 rows as they stood when the final menu
-// first waited under it (the farewell or a new pass scroll it away later),
+// character sheet drawn, its rows as they stood when the final menu first
+// waited under it (the farewell or a new pass scroll it away later),
 // without the menu's two rows; before any sheet, the screen as it is.
 window.QuelmarParts = window.QuelmarParts || {};
 
+// The final menu: "1 quit 2 debut" on row 21, its question's "?" on row
+// 22, the cursor waiting after it at column 3 (0-based below).
+QuelmarParts.kSheetMenu = { menuRow: 20, questionRow: 21, answerColumn: 2 };
+
+// The sheet's rows when `rows` (the screen's, trailing blanks left out) and
+// the cursor show the final menu waiting under a sheet; otherwise null.
+QuelmarParts.sheetRows = (rows, cursor) => {
+  const { menuRow, questionRow, answerColumn } = QuelmarParts.kSheetMenu;
+  if (cursor.row !== questionRow || cursor.column !== answerColumn) return null;
+  if (rows[menuRow] !== '1 quit 2 debut' || rows[questionRow] !== '?') return null;
+  const sheet = [...rows];
+  sheet[menuRow] = '';
+  sheet[questionRow] = '';
+  return sheet;
+};
+
+// Rows as text: each ended by a line feed.
+QuelmarParts.rowsText = (rows) => rows.map((row) => `${row}\n`).join('');
+
 QuelmarParts.watchSheet = (term) => {
-  // The final menu: "1 quit 2 debut" on row 21, its question's "?" on row
-  // 22, the cursor waiting after it at column 3 (0-based below).
-  const kMenuRow = 20;
-  const kQuestionRow = 21;
-  const kAnswerColumn = 2;
   let sheet = null;
 
   // Blanks at the end of a row show nothing: the text leaves them out.
-  function rowText(row) {
-    const buffer = term.buffer.active;
-    const line = buffer.getLine(buffer.viewportY + row);
-    return line ? line.translateToString(true).replace(/ +$/, '') : '';
-  }
-
   function screenRows() {
+    const buffer = term.buffer.active;
     const rows = [];
-    for (let row = 0; row < term.rows; ++row) rows.push(rowText(row));
+    for (let row = 0; row < term.rows; ++row) {
+      const line = buffer.getLine(buffer.viewportY + row);
+      rows.push(line ? line.translateToString(true).replace(/ +$/, '') : '');
+    }
     return rows;
   }
 
@@ -31,17 +43,13 @@ QuelmarParts.watchSheet = (term) => {
   // xterm.js' buffer.
   function look() {
     const buffer = term.buffer.active;
-    if (buffer.cursorY !== kQuestionRow || buffer.cursorX !== kAnswerColumn) return;
-    if (rowText(kMenuRow) !== '1 quit 2 debut' || rowText(kQuestionRow) !== '?') return;
-    sheet = screenRows();
-    sheet[kMenuRow] = '';
-    sheet[kQuestionRow] = '';
+    sheet = QuelmarParts.sheetRows(screenRows(), { row: buffer.cursorY, column: buffer.cursorX }) ??
+      sheet;
   }
 
-  const asText = (rows) => rows.join('\n') + '\n';
   return {
     look,
-    sheetText: () => asText(sheet ?? screenRows()),
-    screenText: () => asText(screenRows()),
+    sheetText: () => QuelmarParts.rowsText(sheet ?? screenRows()),
+    screenText: () => QuelmarParts.rowsText(screenRows()),
   };
 };

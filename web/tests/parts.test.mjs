@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: MIT
+// The page's parts that need no browser, run by node as the page runs
+// them: the console's font size for the room it has, the key bar's bytes,
+// the sheet's text, the typed bytes waiting for the program.
+//
+// Run: node --test web/tests/
+import { describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { loadParts } from './page_parts.mjs';
+
+describe('the console\'s font size for its room', () => {
+  const { fontSizeFor, cellsFit } = loadParts('fit.js');
+  // At 16 px the cells measure 770 x 425 (80 x 25 of 9.625 x 17).
+  const cells = { width: 770, height: 425 };
+  const at16 = (room, bounds = {}) => fontSizeFor({ now: 16, cells, room, smallest: 4,
+                                                    largest: 16, ...bounds });
+  const cases = [
+    ['room to spare: the largest size', { width: 2000, height: 2000 }, {}, 16],
+    ['the width is short: in step with it', { width: 385, height: 1000 }, {}, 8],
+    ['the height is short: in step with it', { width: 2000, height: 212.5 }, {}, 8],
+    ['the shorter side wins', { width: 577.5, height: 318.75 }, {}, 12],
+    ['down to a half pixel, never above', { width: 500, height: 1000 }, {}, 10],
+    ['never below the smallest', { width: 10, height: 10 }, {}, 4],
+    ['a larger largest lets it grow', { width: 1540, height: 850 }, { largest: 40 }, 32],
+  ];
+  for (const [what, room, bounds, size] of cases) {
+    test(what, () => assert.equal(at16(room, bounds), size));
+  }
+
+  test('from any size the same room gives the same size', () => {
+    const room = { width: 600, height: 300 };
+    const from8 = fontSizeFor({ now: 8, cells: { width: 385, height: 212.5 }, room,
+                                smallest: 4, largest: 16 });
+    assert.equal(from8, at16(room));
+  });
+
+  test('cells fit their room to a hundredth of a pixel', () => {
+    const room = { width: 100, height: 50 };
+    assert.equal(cellsFit({ width: 100.005, height: 50 }, room), true);
+    assert.equal(cellsFit({ width: 100.02, height: 50 }, room), false);
+    assert.equal(cellsFit({ width: 100, height: 50.02 }, room), false);
+  });
+});
+
+describe('the key bar\'s bytes', () => {
+  const { kBarKeys, kRepeatingKeys } = loadParts('key_bar.js');
+  const bytes = (applicationCursor) => Object.fromEntries(
+    kBarKeys.map((key) => [key.label, key.bytes(applicationCursor)]));
+
+  // What xterm.js sends for each real key, in both cursor key modes.
+  const cases = [
+    ['Échap', '\x1b', '\x1b'], ['Tab', '\t', '\t'], ['Inser', '\x1b[2~', '\x1b[2~'],
+    ['Suppr', '\x1b[3~', '\x1b[3~'], ['Début', '\x1b[H', '\x1bOH'], ['Fin', '\x1b[F', '\x1bOF'],
+    ['←', '\x1b[D', '\x1bOD'], ['→', '\x1b[C', '\x1bOC'],
+    ['Ctrl+←', '\x1b[1;5D', '\x1b[1;5D'], ['Ctrl+→', '\x1b[1;5C', '\x1b[1;5C'],
+    ['Entrée', '\r', '\r'], ['Rupture', '\x03', '\x03'], ['Légende', '\x14', '\x14'],
+  ];
+  test('each key, in the bar\'s order, in the normal and the application cursor mode', () => {
+    assert.deepEqual(Array.from(kBarKeys, (key) => key.label), cases.map(([label]) => label));
+    assert.deepEqual(bytes(false), Object.fromEntries(cases.map(([l, normal]) => [l, normal])));
+    assert.deepEqual(bytes(true), Object.fromEntries(cases.map(([l, , app]) => [l, app])));
+  });
+
+  test('the keys that repeat are keys of the bar that move or remove', () => {
+    for (const label of kRepeatingKeys) {
+      assert.ok(kBarKeys.some((key) => key.label === label), label);
+    }
+    assert.ok(!kRepeatingKeys.has('Entrée') && !kRepeatingKeys.has('Rupture'));
+  });
+});
+
+describe('the sheet\'s text', () => {
+  const { sheetRows, rowsText, kSheetMenu } = loadParts('sheet.js');
+  const screen = (menu, question) => {
+    const rows = Array.from({ length: 25 }, (_, i) => (i < 19 ? `row ${i + 1}` : ''));
+    rows[kSheetMenu.menuRow] = menu;
+    rows[kSheetMenu.questionRow] = question;
+    return rows;
+  };
+  const waiting = { row: kSheetMenu.questionRow, column: kSheetMenu.answerColumn };
+
+  test('the final menu waiting under a sheet: the sheet without the menu\'s two rows', () => {
+    const sheet = sheetRows(screen('1 quit 2 debut', '?'), waiting);
+    assert.equal(sheet.length, 25);
+    assert.equal(sheet[0], 'row 1');
+    assert.equal(sheet[kSheetMenu.menuRow], '');
+    assert.equal(sheet[kSheetMenu.questionRow], '');
+  });
+
+  const notASheet = [
+    ['another menu', screen('1 quit 2 fin', '?'), waiting],
+    ['another question', screen('1 quit 2 debut', '? 1'), waiting],
+    ['the answer typed', screen('1 quit 2 debut', '?'), { ...waiting, column: 3 }],
+    ['the cursor on another row', screen('1 quit 2 debut', '?'), { ...waiting, row: 4 }],
+  ];
+  for (const [what, rows, cursor] of notASheet) {
+    test(`no sheet: ${what}`, () => assert.equal(sheetRows(rows, cursor), null));
+  }
+
+  test('rows as text: each row ended by a line feed', () => {
+    assert.equal(rowsText(['a', '', 'b']), 'a\n\nb\n');
+  });
+});
+
+describe('the typed bytes waiting for the program', () => {
+  const { makeTypedKeys } = loadParts('typed_keys.js');
+  const bytes = (...values) => new Uint8Array(values);
+
+  test('taken oldest first, across chunks, up to the room given', () => {
+    const typed = makeTypedKeys();
+    typed.push(bytes(1, 2, 3));
+    typed.push(bytes(4, 5));
+    assert.deepEqual([...typed.take(2)], [1, 2]);
+    assert.deepEqual([...typed.take(2)], [3, 4]);
+    assert.deepEqual([...typed.take(10)], [5]);
+    assert.deepEqual([...typed.take(10)], []);
+  });
+
+  test('dropped bytes are gone; an empty push keeps nothing', () => {
+    const typed = makeTypedKeys();
+    typed.push(bytes(1));
+    typed.drop();
+    typed.push(bytes());
+    assert.deepEqual([...typed.take(10)], []);
+  });
+
+  test('a wait ends at once with bytes waiting, on a push, or at its deadline', async () => {
+    const typed = makeTypedKeys();
+    typed.push(bytes(7));
+    await typed.wait(-1);
+    typed.take(1);
+    const pushed = typed.wait(-1);
+    typed.push(bytes(8));
+    await pushed;
+    typed.take(1);
+    const started = Date.now();
+    await typed.wait(30);
+    assert.ok(Date.now() - started >= 25, 'the deadline ended the wait');
+  });
+
+  test('a wait without a deadline waits for a push', async () => {
+    const typed = makeTypedKeys();
+    let ended = false;
+    typed.wait(-1).then(() => { ended = true; });
+    await new Promise((r) => setTimeout(r, 30));
+    assert.equal(ended, false);
+    typed.push(bytes(1));
+    await new Promise((r) => setTimeout(r, 0));
+    assert.equal(ended, true);
+  });
+});
