@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "app/memory_reserve.h"
+#include "app/screen_reader_sign.h"
 #include "app/write_failure.h"
 #include "console/console.h"
 #include "console/run_end.h"
@@ -87,7 +88,7 @@ std::optional<ArgumentAnswer> answerArguments(int argc, char** argv, StartOption
   const bool version = std::strcmp(argv[1], "--version") == 0;
   if (argc == 2 && help) {
     return ArgumentAnswer{
-        "Usage: quelmar [--lignes] [--couleurs-du-terminal]\n"
+        "Usage: quelmar [--lignes] [--couleurs-du-terminal] (lecteur d'écran : --lignes)\n"
         "Crée un personnage pas à pas : attributs, race, niveaux, feuille de personnage.\n"
         "Les réponses se lisent au clavier ou sur l'entrée standard, une par ligne.\n"
         "  --lignes                écrit la partie ligne par ligne sans dessiner l'écran,\n"
@@ -150,6 +151,13 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     terminal_state::restore();
     return outOfMemory();
+  }
+
+  // Where a screen reader is likely, the drawn screen says how to have lines
+  // instead, before it is drawn.
+  if (terminal->drawsScreen()) {
+    if (const std::string sign = screenReaderSign(systemSigns()); !sign.empty())
+      (void)writeAll(STDERR_FILENO, screenReaderNote(sign));
   }
 
   const RunOutcome outcome = runProgram(*console);

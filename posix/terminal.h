@@ -40,6 +40,8 @@ class Terminal final : public Backend, private KeySource {
   std::optional<Key> waitAnyKey() override;
   void discardTypeAhead() override;
   bool interactive() const override { return mode_.interactive; }
+  // The screen is drawn with escape codes (not written as lines).
+  bool drawsScreen() const { return mode_.screen == RunMode::Screen::Escapes; }
   void pause() override;
 
   // The end of the run: the last screen stays, the cursor stands where the

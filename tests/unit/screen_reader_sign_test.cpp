@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+// The signs of a screen reader at the start, one table: each sign alone,
+// the first of several, the look-alikes that are no sign.
+#include "app/screen_reader_sign.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace {
+
+struct Case {
+  const char* what;
+  std::map<std::string, std::string> environment;
+  std::set<std::string> files;
+  std::set<std::string> programs;
+  const char* sign;
+};
+
+TEST(ScreenReaderSign, TableOfStarts) {
+  const Case cases[] = {
+      {"nothing", {}, {}, {}, ""},
+      {"the desktop's accessibility on", {{"ACCESSIBILITY_ENABLED", "1"}}, {}, {},
+       "ACCESSIBILITY_ENABLED=1"},
+      {"the desktop's accessibility off", {{"ACCESSIBILITY_ENABLED", "0"}}, {}, {}, ""},
+      {"set but empty", {{"ACCESSIBILITY_ENABLED", ""}}, {}, {}, ""},
+      {"Orca running", {}, {}, {"orca"}, "Orca"},
+      {"another program", {}, {}, {"orcad", "speech-dispatcher"}, ""},
+      {"speakup in the kernel", {}, {"/sys/accessibility/speakup/synth"}, {}, "speakup"},
+      {"the desktop's word first", {{"ACCESSIBILITY_ENABLED", "1"}},
+       {"/sys/accessibility/speakup/synth"}, {"orca"}, "ACCESSIBILITY_ENABLED=1"},
+      {"Qt's own switch is no sign", {{"QT_ACCESSIBILITY", "1"}}, {}, {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const StartSigns signs{
+        .environment = [&](const char* name) -> const char* {
+          const auto found = c.environment.find(name);
+          return found == c.environment.end() ? nullptr : found->second.c_str();
+        },
+        .exists = [&](const char* path) { return c.files.count(path) > 0; },
+        .running = [&](const char* name) { return c.programs.count(name) > 0; },
+    };
+    EXPECT_EQ(screenReaderSign(signs), c.sign);
+  }
+}
+
+TEST(ScreenReaderSign, TheNoteNamesTheSignAndTheLineMode) {
+  const std::string note = screenReaderNote("Orca");
+  EXPECT_NE(note.find("(Orca)"), std::string::npos) << note;
+  EXPECT_NE(note.find("quelmar --lignes"), std::string::npos) << note;
+  EXPECT_EQ(note.substr(note.size() - 2), "\r\n");
+  EXPECT_EQ(note.find('\n'), note.size() - 1) << "one line";
+}
+
+}  // namespace
