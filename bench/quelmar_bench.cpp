@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,12 +28,12 @@
 #include <vector>
 
 #include "bench/peer_figure.h"
-#include "bench/pty_run.h"
 #include "bench/replay.h"
 #include "console/cp437.h"
 #include "console/line_editor.h"
 #include "posix/write_all.h"
 #include "tests/support/changed_glyphs.h"
+#include "tests/support/pty_program.h"
 
 extern char** environ;
 
@@ -60,6 +61,17 @@ const std::string kClearLine = "\x15";  // Ctrl+U
 // this long more, in case the program writes more than expected.
 constexpr int kQuietMs = 1;
 constexpr int kGiveUpMs = 1500;
+
+// The longest a run may take to end once its keys are all sent.
+constexpr pty::Milliseconds kEndMs{120000};
+
+// The program in the bench's terminal: 80 x 25, xterm-256color, colours on;
+// standard input the terminal or `inputFile`.
+pty::Start benchStart(const std::string& binary, const std::string& inputFile = {}) {
+  return {.argv = {binary},
+          .environment = {"TERM=xterm-256color", "NO_COLOR"},
+          .input = inputFile};
+}
 
 using Chunks = std::vector<std::string>;
 
@@ -229,14 +241,12 @@ SessionFigures runSession(const std::string& binary, const Chunks& chunks, bool 
   // The bench's terminal answers the colour questions, as most do.
   const ModeCodesSent codes = modeCodesSent(true);
   f.colourBytes = codes.colourBytes();
-  PtyRun run(binary);
-  run.keepOutput(true);
-  run.answerQuestions(true);
+  pty::Program run(benchStart(binary), pty::xtermAnswers());
   const auto& replies = f.replay.replies;
   const std::size_t modeStart = codes.start.size();
   std::size_t got = run.readSome(modeStart + replies[0].bytes, kQuietMs, 3000);
   if (got != modeStart + replies[0].bytes) ++f.mismatches;
-  for (std::size_t i = 0; i < chunks.size() && !run.ended(); ++i) {
+  for (std::size_t i = 0; i < chunks.size() && !run.outputEnded(); ++i) {
     run.send(chunks[i]);
     std::size_t want = replies[i + 1].bytes;
     if (i + 1 == chunks.size()) want += codes.undo.size();
@@ -244,19 +254,19 @@ SessionFigures runSession(const std::string& binary, const Chunks& chunks, bool 
     if (got != want) ++f.mismatches;
     f.replyBytes.push_back(got);
   }
-  run.drain();
-  f.seconds = std::chrono::duration<double>(PtyRun::Clock::now() - run.started()).count();
-  run.finish();
-  f.observed = run.bytes();
+  run.readToTheEnd(kEndMs);
+  f.seconds = std::chrono::duration<double>(pty::Clock::now() - run.started()).count();
+  run.waitForExit(kEndMs);
+  f.observed = run.output().size();
   f.reads = run.reads();
   f.predicted = f.replay.totalBytes(codes);
   f.updates = f.replay.totalUpdates();
   f.ink = f.replay.inkBytes;
-  f.breakdown = breakdown(run.kept());
+  f.breakdown = breakdown(run.output());
   std::string replayed;
   const std::vector<std::string> writes = f.replay.programWrites(codes);
   for (const std::string& w : writes) replayed += w;
-  const std::string& kept = run.kept();
+  const std::string& kept = run.output();
   f.sameBytes = kept == replayed;
   if (!f.sameBytes) {
     f.firstDifferentByte =
@@ -325,12 +335,13 @@ struct FileRun {
 };
 
 FileRun runFromFile(const std::string& binary, const std::string& file) {
-  PtyRun run(binary, file);
-  run.drain();
+  pty::Program run(benchStart(binary, file), pty::noAnswers());
+  run.readToTheEnd(kEndMs);
   FileRun r;
-  r.seconds = std::chrono::duration<double>(PtyRun::Clock::now() - run.started()).count();
-  r.peakKiB = run.finish();
-  r.bytes = run.bytes();
+  r.seconds = std::chrono::duration<double>(pty::Clock::now() - run.started()).count();
+  run.waitForExit(kEndMs);
+  r.peakKiB = run.peakKiB();
+  r.bytes = run.output().size();
   return r;
 }
 
@@ -394,14 +405,14 @@ struct Startup {
 };
 
 Startup startOnce(const std::string& binary, std::size_t screenBytes, bool answer) {
-  PtyRun run(binary);
-  run.answerQuestions(answer);
+  pty::Program run(benchStart(binary), answer ? pty::xtermAnswers() : pty::noAnswers());
   const auto first = run.firstByte(3000);
-  while (run.bytes() < screenBytes && run.readSome(screenBytes - run.bytes(), 0, 3000) > 0) {
+  while (run.output().size() < screenBytes &&
+         run.readSome(screenBytes - run.output().size(), 0, 3000) > 0) {
   }
-  const auto screen = PtyRun::Clock::now();
-  run.terminate();
-  run.finish();
+  const auto screen = pty::Clock::now();
+  run.signal(SIGTERM);
+  run.waitForExit(kEndMs);
   Startup s;
   s.firstByteMs = std::chrono::duration<double, std::milli>(first - run.started()).count();
   s.screenMs = std::chrono::duration<double, std::milli>(screen - run.started()).count();
@@ -410,11 +421,11 @@ Startup startOnce(const std::string& binary, std::size_t screenBytes, bool answe
 
 // The bytes of the minimal program's screen: all it writes before it waits.
 std::size_t minimalScreenBytes(const std::string& binary) {
-  PtyRun run(binary);
+  pty::Program run(benchStart(binary), pty::noAnswers());
   run.readSome(1, 200, 3000);
-  run.terminate();
-  run.finish();
-  return run.bytes();
+  run.signal(SIGTERM);
+  run.waitForExit(kEndMs);
+  return run.output().size();
 }
 
 int runBench(const std::string& binary, const std::string& minimal) {

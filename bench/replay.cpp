@@ -4,11 +4,11 @@
 #include <optional>
 
 #include "bench/ink_meter.h"
-#include "bench/pty_run.h"
 #include "console/backend.h"
 #include "console/console.h"
 #include "console/run_end.h"
 #include "creation/program_flow.h"
+#include "tests/support/pty_program.h"
 #include "vt/key_decoder.h"
 #include "vt/program_modes.h"
 #include "vt/renderer.h"
@@ -114,8 +114,10 @@ ModeCodesSent modeCodesSent(bool answered) {
                                 .options = {}});
   palette::PlayerColours reported;
   if (answered) {
-    for (int i = 0; i < 16; ++i) reported.take("4;" + std::to_string(i) + ";" + terminalColour(i));
-    reported.take("12;" + terminalColour(-1));
+    const pty::Answers xterm = pty::xtermAnswers();
+    for (int i = 0; i < 16; ++i)
+      reported.take("4;" + std::to_string(i) + ";" + (*xterm.colours)[static_cast<std::size_t>(i)]);
+    reported.take("12;" + *xterm.cursor);
   }
   ModeCodesSent codes;
   codes.start = modeCodes(mode).start;

@@ -15,7 +15,7 @@
 
 // The codes of the program's modes on the bench's terminal (xterm-256color,
 // colours, a keyboard): at the start, and at the end with the colours the
-// terminal reported: all of them when it answers (PtyRun::answerQuestions),
+// terminal reported: all of them when it answers (pty::xtermAnswers()),
 // none when it does not. `drawing*`: those of them the drawing itself
 // needs (automatic wrap off, and the renderer's modes undone).
 struct ModeCodesSent {

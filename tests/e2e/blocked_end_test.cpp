@@ -5,12 +5,8 @@
 // given gets the whole transcript even when a second signal comes at once,
 // as timeout(1) sends it.
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <stdlib.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,6 +23,7 @@
 
 #include "processes.h"
 #include "program_runs.h"
+#include "tests/support/pty_program.h"
 #include "tmux_session.h"
 #include "vt/run_mode.h"
 #include "vt/sequence_end.h"
@@ -38,48 +35,16 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 // The program on a pseudo-terminal of its own, as its controlling terminal,
-// whose other side the test holds and never reads.
+// whose other side the test does not read until it says so.
 class StalledTerminal {
  public:
-  StalledTerminal() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
-      throw std::runtime_error("no pseudo-terminal");
-    slave_ = ptsname(master_);
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    ioctl(master_, TIOCSWINSZ, &size);
-    tcgetattr(master_, &found_);
-    const std::string binary = quelmarBinary();
-    pid_ = fork();
-    if (pid_ < 0) throw std::runtime_error("fork");
-    if (pid_ == 0) {
-      setsid();
-      const int fd = open(slave_.c_str(), O_RDWR);
-      if (fd < 0) _exit(126);
-      ioctl(fd, TIOCSCTTY, 0);
-      dup2(fd, 0);
-      dup2(fd, 1);
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, 2);
-      setenv("TERM", "xterm-256color", 1);
-      execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    fcntl(master_, F_SETFL, O_NONBLOCK);
-  }
-  ~StalledTerminal() {
-    if (!status_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    close(master_);
-  }
-  StalledTerminal(const StalledTerminal&) = delete;
-  StalledTerminal& operator=(const StalledTerminal&) = delete;
+  StalledTerminal()
+      : program_({.argv = {quelmarBinary()},
+                  .environment = {"TERM=xterm-256color"},
+                  .errorsOnTerminal = false},
+                 pty::noAnswers()) {}
 
-  pid_t pid() const { return pid_; }
+  pid_t pid() const { return program_.pid(); }
 
   // Types long answers, which the program echoes, and Home and End on them,
   // which it answers with cursor moves, until it has more to write than the
@@ -91,14 +56,14 @@ class StalledTerminal {
     line += "\r";
     const auto end = Clock::now() + kDeadline;
     // The program's handlers are in place (SIGQUIT caught) before anything.
-    while (Clock::now() < end && (signalMask(pid_, "SigCgt") & (1u << (SIGQUIT - 1))) == 0)
+    while (Clock::now() < end && (signalMask(pid(), "SigCgt") & (1u << (SIGQUIT - 1))) == 0)
       std::this_thread::sleep_for(Milliseconds(10));
     int stuckChecks = 0;
     while (Clock::now() < end) {
-      (void)!write(master_, line.data(), line.size());
-      std::optional<ProcessInfo> info = processInfo(pid_);
+      program_.offer(line);
+      std::optional<ProcessInfo> info = processInfo(pid());
       if (!info) return ::testing::AssertionFailure() << "the program is gone";
-      const bool stuck = info->state == 'S' && keysWaiting(slave_) > 0;
+      const bool stuck = info->state == 'S' && keysWaiting(program_.tty()) > 0;
       // Twice in a row, a poll apart: not a moment between two reads.
       stuckChecks = stuck ? stuckChecks + 1 : 0;
       if (stuckChecks == 2) return ::testing::AssertionSuccess();
@@ -107,52 +72,28 @@ class StalledTerminal {
     return ::testing::AssertionFailure() << "the program never waited on its output";
   }
 
-  // Waits for the end up to `deadline`; the status (128 + n after signal n).
+  // Waits for the end up to `deadline`, the terminal still unread; the
+  // status (128 + n after signal n).
   std::optional<int> waitForEnd(Milliseconds deadline) {
-    const auto end = Clock::now() + deadline;
-    while (Clock::now() < end) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        return status_;
-      }
-      std::this_thread::sleep_for(Milliseconds(5));
-    }
-    return std::nullopt;
+    return program_.waitForExit(deadline, pty::Output::LeftUnread);
   }
 
-  // Reads what the program writes from now on, until its end.
+  // Reads what the program writes, until its end.
   std::string readToTheEnd(Milliseconds deadline) {
-    std::string out;
-    const auto end = Clock::now() + deadline;
-    while (Clock::now() < end) {
-      pollfd p{master_, POLLIN, 0};
-      poll(&p, 1, 20);
-      char buffer[4096];
-      const ssize_t n = read(master_, buffer, sizeof buffer);
-      if (n > 0) {
-        out.append(buffer, static_cast<std::size_t>(n));
-      } else if (n < 0 && errno == EIO) {
-        break;  // the program's side is closed: it has ended
-      }
-    }
-    return out;
+    program_.readToTheEnd(deadline);
+    return program_.output();
   }
 
   // The modes found at start are back on the terminal.
   bool modesAsFound() const {
-    termios now{};
-    if (tcgetattr(master_, &now) != 0) return false;
-    return now.c_lflag == found_.c_lflag && now.c_iflag == found_.c_iflag &&
-           now.c_oflag == found_.c_oflag;
+    const std::optional<termios> now = program_.modes();
+    const termios& found = program_.modesAtStart();
+    return now && now->c_lflag == found.c_lflag && now->c_iflag == found.c_iflag &&
+           now->c_oflag == found.c_oflag;
   }
 
  private:
-  int master_ = -1;
-  std::string slave_;
-  termios found_{};
-  pid_t pid_ = -1;
-  std::optional<int> status_;
+  pty::Program program_;
 };
 
 TEST(BlockedEndE2E, ATerminalThatStopsReadingHoldsUpNoEndingSignal) {

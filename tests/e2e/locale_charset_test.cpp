@@ -18,8 +18,8 @@
 
 #include "processes.h"
 #include "program_runs.h"
-#include "pty_terminal.h"
 #include "tmux_session.h"
+#include "tests/support/pty_program.h"
 
 namespace e2e {
 namespace {
@@ -53,7 +53,7 @@ std::vector<std::string> latin1Environment() {
 bool hasUtf8(std::string_view bytes) { return bytes.find('\xc3') != std::string_view::npos; }
 
 TEST(LocaleCharset, ALatin1TerminalShowsAndTypesLatin1) {
-  PtyTerminal terminal({quelmarBinary()}, latin1Environment(), {});
+  pty::Program terminal({.argv = {quelmarBinary()}, .environment = latin1Environment()}, {});
   ASSERT_TRUE(terminal.waitFor("Dext\xe9rit\xe9 ")) << testing::PrintToString(terminal.output());
   EXPECT_NE(terminal.output().find("\xeatre compris entre 2 et 18"), std::string::npos);
   EXPECT_FALSE(hasUtf8(terminal.output()));

@@ -14,8 +14,8 @@
 
 #include "processes.h"
 #include "program_runs.h"
-#include "pty_terminal.h"
 #include "tmux_session.h"
+#include "tests/support/pty_program.h"
 
 namespace e2e {
 namespace {
@@ -39,7 +39,7 @@ std::array<std::string, 16> ownColours() {
 }
 const std::string kOwnCursor = "rgb:ffff/0000/ffff";
 
-PtyTerminal::Answers ownPalette() { return {ownColours(), kOwnCursor, true, false}; }
+pty::Answers ownPalette() { return {ownColours(), kOwnCursor, true, false}; }
 
 std::vector<std::string> environment() { return {"TERM=xterm-256color", "NO_COLOR"}; }
 
@@ -72,10 +72,10 @@ std::size_t pcPaletteEnd(const std::string& out) {
 
 // After the break key the program pauses, drops the keys typed meanwhile,
 // then waits for one: a key is pressed until the run has ended.
-std::optional<int> pressKeysUntilExit(PtyTerminal& terminal) {
+std::optional<int> pressKeysUntilExit(pty::Program& terminal) {
   for (int tries = 0; tries < 50; ++tries) {
     terminal.send("x");
-    if (const std::optional<int> status = terminal.waitForExitWithin(100)) return status;
+    if (const std::optional<int> status = terminal.waitForExit(Milliseconds(100))) return status;
   }
   return terminal.waitForExit();
 }
@@ -97,7 +97,7 @@ constexpr std::string_view kWholePass = "10\r10\r10\r10\r10\r10\r2\r1\r2\r1\r";
 
 TEST_P(TerminalColoursEnd, TheTerminalsOwnPaletteComesBack) {
   const EndCase& c = GetParam();
-  PtyTerminal terminal({quelmarBinary()}, environment(), ownPalette());
+  pty::Program terminal({.argv = {quelmarBinary()}, .environment = environment()}, ownPalette());
   ASSERT_TRUE(terminal.waitFor(kFirstPrompt)) << testing::PrintToString(terminal.output());
   const std::size_t asked = terminal.output().find(osc("4;0;?"));
   ASSERT_NE(asked, std::string::npos) << "the colours were not asked";
@@ -142,9 +142,9 @@ INSTANTIATE_TEST_SUITE_P(, TerminalColoursEnd,
 // Keys typed before the answers and between two of them are kept, in order;
 // the answers are no keys.
 TEST(TerminalColours, KeysTypedAmongTheAnswersAreKeptInOrder) {
-  PtyTerminal::Answers answers = ownPalette();
+  pty::Answers answers = ownPalette();
   answers.hold = true;
-  PtyTerminal terminal({quelmarBinary()}, environment(), answers);
+  pty::Program terminal({.argv = {quelmarBinary()}, .environment = environment()}, answers);
   ASSERT_TRUE(terminal.waitFor(kFirstPrompt));
   ASSERT_TRUE(terminal.waitFor("\x1b[c"));
   const std::string held = terminal.takeHeld();
@@ -170,7 +170,7 @@ TEST(TerminalColours, KeysTypedAmongTheAnswersAreKeptInOrder) {
 TEST(TerminalColours, NoColourReportedGetsTheResets) {
   for (const bool attributes : {true, false}) {
     SCOPED_TRACE(attributes ? "device attributes answered" : "nothing answered");
-    PtyTerminal terminal({quelmarBinary()}, environment(),
+    pty::Program terminal({.argv = {quelmarBinary()}, .environment = environment()},
                          {std::nullopt, std::nullopt, attributes, false});
     ASSERT_TRUE(terminal.waitFor(kFirstPrompt));
     terminal.send("1");
@@ -189,10 +189,12 @@ TEST(TerminalColours, NoColourReportedGetsTheResets) {
 // answers still on their way, so that the shell after the run does not get
 // them as typing (the terminal would echo them there).
 TEST(TerminalColours, AnEndBeforeTheAnswersReadsThemOffTheTerminal) {
-  PtyTerminal::Answers answers = ownPalette();
+  pty::Answers answers = ownPalette();
   answers.hold = true;
-  PtyTerminal terminal({"/bin/sh", "-c", shellQuote(quelmarBinary()) + "; exec sleep 1"},
-                       environment(), answers);
+  pty::Program terminal(
+      {.argv = {"/bin/sh", "-c", shellQuote(quelmarBinary()) + "; exec sleep 1"},
+       .environment = environment()},
+      answers);
   ASSERT_TRUE(terminal.waitFor(kFirstPrompt));
   const std::optional<pid_t> program = findDescendant(terminal.pid(), quelmarBinary());
   ASSERT_TRUE(program);
@@ -211,9 +213,9 @@ TEST(TerminalColours, AnEndBeforeTheAnswersReadsThemOffTheTerminal) {
 // for its return: the terminal's own colours come back at the end, and
 // after the device attributes a burst after Alt+P is keys, not an answer.
 TEST(TerminalColours, AStopAmongTheAnswersKeepsThemForTheReturn) {
-  PtyTerminal::Answers answers = ownPalette();
+  pty::Answers answers = ownPalette();
   answers.hold = true;
-  PtyTerminal terminal({quelmarBinary()}, environment(), answers);
+  pty::Program terminal({.argv = {quelmarBinary()}, .environment = environment()}, answers);
   ASSERT_TRUE(terminal.waitFor(kFirstPrompt));
   ASSERT_TRUE(terminal.waitFor("\x1b[c"));
   terminal.signal(SIGTSTP);
@@ -222,7 +224,7 @@ TEST(TerminalColours, AStopAmongTheAnswersKeepsThemForTheReturn) {
     for (int tries = 0; tries < 200; ++tries) {
       const std::optional<ProcessInfo> info = processInfo(terminal.pid());
       if (info && info->state == 'T') return true;
-      terminal.waitForExitWithin(10);
+      terminal.waitForExit(Milliseconds(10));
     }
     return false;
   };
@@ -254,7 +256,7 @@ TEST(TerminalColours, KeptColoursAndNoColorTouchNoPalette) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.argv.size() > 1 ? "--couleurs-du-terminal" : "NO_COLOR=1");
-    PtyTerminal terminal(c.argv, c.environment, ownPalette());
+    pty::Program terminal({.argv = c.argv, .environment = c.environment}, ownPalette());
     ASSERT_TRUE(terminal.waitFor(kFirstPrompt));
     terminal.send("\x03");
     ASSERT_TRUE(terminal.waitFor(kPressAKey));
