@@ -136,8 +136,13 @@ echo "== a fault under the program's handlers"
 # The program's handlers put the terminal back, then hand a fault on to the
 # handler found at start: here the sanitizer's, whose report must not be
 # lost. The program waits for its first answer on a pipe held open; the
-# signal goes once its handlers are in place (SIGQUIT caught, which the
-# sanitizer leaves alone).
+# signal goes once its handlers are in place: SIGWINCH caught, which the
+# sanitizer leaves alone and which the program catches after the faults
+# whatever it was started with (a job sent to the background by a shell
+# without job control, as this one is, starts with SIGINT and SIGQUIT
+# ignored, which the program then leaves ignored). Handlers never in place
+# fail the check rather than let a fault the program does not catch pass.
+fault_start=$SECONDS
 fifo="$out/fault.fifo"
 rm -f "$fifo" && mkfifo "$fifo"
 "$quelmar" <"$fifo" >"$out/fault.out" 2>"$out/fault.err" &
@@ -147,20 +152,27 @@ deadline=$((SECONDS + 60))
 handlers_in_place() {
   local caught
   caught=$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$pid/status" 2>/dev/null)
-  [ -n "$caught" ] && (( (16#$caught >> 2) & 1 ))
+  [ -n "$caught" ] && (( (16#$caught >> ($(kill -l WINCH) - 1)) & 1 ))
 }
 until handlers_in_place || (( SECONDS > deadline )); do sleep 0.05; done
-kill -SEGV "$pid"
-wait "$pid"
-rc=$?
-exec 3>&-
-if grep -q 'ERROR: AddressSanitizer: SEGV' "$out/fault.err"; then
-  printf '   %-12s %s\n' SIGSEGV "reported by the sanitizer (exit status $rc)"
+if handlers_in_place; then
+  kill -SEGV "$pid"
+  wait "$pid"
+  rc=$?
+  if grep -q 'ERROR: AddressSanitizer: SEGV' "$out/fault.err"; then
+    printf '   %-12s %s\n' SIGSEGV "reported by the sanitizer (exit status $rc) in $((SECONDS - fault_start)) s"
+  else
+    printf '   %-12s %s\n' SIGSEGV "no sanitizer report (exit status $rc)"
+    head -30 "$out/fault.err" >&2
+    status=1
+  fi
 else
-  printf '   %-12s %s\n' SIGSEGV "no sanitizer report (exit status $rc)"
-  head -30 "$out/fault.err" >&2
+  printf '   %-12s %s\n' SIGSEGV "the program's handlers were not in place within 60 s"
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
   status=1
 fi
+exec 3>&-
 
 echo "== sanitize done in $((SECONDS - start)) s"
 exit "$status"
