@@ -17,11 +17,11 @@
 #include <string_view>
 #include <unistd.h>
 
-#include "app/memory_reserve.h"
 #include "app/screen_reader_sign.h"
 #include "app/write_failure.h"
 #include "console/console.h"
 #include "console/run_end.h"
+#include "creation/memory_reserve.h"
 #include "creation/program_flow.h"
 #include "creation/program_run.h"
 #include "posix/terminal.h"

@@ -4,7 +4,8 @@
 # root; otherwise it names the packages and stops), builds everything with
 # warnings as errors, and runs every test: the layer and licence checks; with CTest the
 # unit tests, the render tests through a terminal emulator and the
-# end-to-end tests in tmux; the sanitizer build with whole piped sessions;
+# end-to-end tests in tmux; the Windows cross-build with its unit tests
+# under wine; the sanitizer build with whole piped sessions;
 # a bounded fuzzing run of each input parser; the web page built with
 # Emscripten and its browser tests in Chromium. Exits non-zero on any
 # failure.
@@ -32,6 +33,12 @@ need npm npm
 need /usr/share/groff/current/font/devps/DESC groff
 # The sources localedef makes the Latin-1 locale of the charset test from.
 need dpkg:locales locales
+# The Windows edition: cross-built with mingw-w64, its unit tests run under
+# wine against GoogleTest built from its sources.
+need x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix
+need wine wine
+need wine64 wine64
+need /usr/src/googletest/CMakeLists.txt googletest
 install_needed "The tests" || exit 1
 
 bash tests/check_layers.sh
@@ -40,6 +47,11 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELMAR_WERROR=ON -DQUEL
   -DQUELMAR_BENCH=ON -DQUELMAR_TESTS_REQUIRED=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
+
+# The Windows edition and every portable folder built for Windows, their
+# unit tests run under wine.
+bash windows/build.sh build-windows -DQUELMAR_TESTS=ON -DQUELMAR_TESTS_REQUIRED=ON
+ctest --test-dir build-windows --output-on-failure -j "$jobs" --timeout 300
 
 bash tests/sanitize.sh build-asan
 bash tests/fuzz/run.sh build-fuzz

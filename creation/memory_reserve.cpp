@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/memory_reserve.h"
+#include "creation/memory_reserve.h"
 
 #include <cstdlib>
 #include <new>
