@@ -7,10 +7,12 @@
 // a file, the speed of a long line read from a file, and the start-up time
 // beside a minimal C program's.
 //
-//   quelmar_bench [path of quelmar [path of the minimal program]]
+//   quelmar_bench [--bytes] [path of quelmar [path of the minimal program]]
 //
-// Prints one line per figure with its limit and PASS or FAIL; exits with 1
-// when a limit is missed, 2 when the bench itself cannot run.
+// Prints one line per figure with its limit (bench/limits.h) and PASS or
+// FAIL; exits with 1 when a limit is missed, 2 when the bench itself cannot
+// run. --bytes: the byte figures alone, which are exact (the test command's
+// check); the time and memory figures are the machine's.
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -27,6 +29,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/limits.h"
 #include "bench/peer_figure.h"
 #include "bench/replay.h"
 #include "console/cp437.h"
@@ -298,7 +301,8 @@ void checkPeer(Limits& limits, const std::string& session, const SessionFigures&
                   p.programBytes, p.ncursesBytes, p.updates, f.mismatches);
   }
   limits.check(session + ": bytes / ncurses bytes",
-               static_cast<double>(p.programBytes) / static_cast<double>(p.ncursesBytes), 0.7, "",
+               static_cast<double>(p.programBytes) / static_cast<double>(p.ncursesBytes),
+               bench_limits::kBytesPerNcursesBytes, "",
                detail, f.sameBytes && p.differing == 0);
 }
 
@@ -428,10 +432,8 @@ std::size_t minimalScreenBytes(const std::string& binary) {
   return run.output().size();
 }
 
-int runBench(const std::string& binary, const std::string& minimal) {
-  Limits limits;
-  std::printf("quelmar: %s\n\n", binary.c_str());
-
+// The byte figures: exact, the same on any machine.
+void byteFigures(Limits& limits, const std::string& binary) {
   // --- Sessions: bytes written against the least needed, and against
   // ncurses drawing the same screens. Each is typed a line at a time, then
   // again key by key, which makes an update of every key.
@@ -447,9 +449,10 @@ int runBench(const std::string& binary, const std::string& minimal) {
     double leastLimit;
   };
   const Session sessions[] = {
-      {"session 1: one pass", one, 1.7},
-      {"session 2: 200 passes", many, 2.0},
-      {"session 3: a 255-character line edited", edit, 2.0},
+      {"session 1: one pass", one, bench_limits::kOnePassBytesPerLeast},
+      {"session 2: 200 passes", many, bench_limits::kManyPassesBytesPerLeast},
+      {"session 3: a 255-character line edited", edit,
+       bench_limits::kEditedLineBytesPerLeast},
   };
   for (const Session& s : sessions) {
     const SessionFigures f = runSession(binary, s.chunks, false, true);
@@ -496,11 +499,14 @@ int runBench(const std::string& binary, const std::string& minimal) {
                     "%zu bytes written; %zu bytes of changed glyphs; %llu redrawn by the editor",
                     written, changed, static_cast<unsigned long long>(redrawn));
       limits.check(std::string("one character mid-line (") + mode + "), bytes beyond glyphs",
-                   beyond, 16, "B", detail);
+                   beyond, bench_limits::kMidLineBytesBeyondGlyphs, "B", detail);
     }
     checkPeer(limits, "the mid-line session", f);
   }
+}
 
+// The time and memory figures: the machine's, for the report.
+void timeFigures(Limits& limits, const std::string& binary, const std::string& minimal) {
   // --- Passes read from a file: time per pass and peak memory.
   {
     // ru_maxrss counts what the program's process held before its exec,
@@ -534,10 +540,12 @@ int runBench(const std::string& binary, const std::string& minimal) {
     char detail[200];
     std::snprintf(detail, sizeof detail, "%.1f us per pass at 100, %.1f us at 10,000 (%zu bytes out)",
                   t100 * 1e6, t10k * 1e6, longBytes);
-    limits.check("time per pass, 10,000 passes / 100 passes", t10k / t100, 1.2, "x", detail);
+    limits.check("time per pass, 10,000 passes / 100 passes", t10k / t100,
+                 bench_limits::kTimePerPassGrowth, "x", detail);
     std::snprintf(detail, sizeof detail, "peak %ld KiB at 100 passes, %ld KiB at 10,000", m100, m10k);
     limits.check("peak memory, 10,000 passes / 100 passes",
-                 static_cast<double>(m10k) / static_cast<double>(m100), 1.05, "x", detail);
+                 static_cast<double>(m10k) / static_cast<double>(m100),
+                 bench_limits::kPeakMemoryGrowth, "x", detail);
   }
 
   // --- Redirected input: one line of 50 MB read from a file, the output to
@@ -553,7 +561,7 @@ int runBench(const std::string& binary, const std::string& minimal) {
     std::snprintf(detail, sizeof detail, "a %zu MB line in %.2f s (median of 3), stdout a file",
                   kLineBytes >> 20, seconds);
     limits.checkAtLeast("redirected input, a 50 MB line", static_cast<double>(kLineBytes >> 20) / seconds,
-                        20.0, "MB/s", detail);
+                        bench_limits::kLongLineMegabytesPerSecond, "MB/s", detail);
   }
 
   // --- Start-up to the whole first screen, beside a minimal C program:
@@ -586,10 +594,18 @@ int runBench(const std::string& binary, const std::string& minimal) {
                     median(mScreen), minimalScreen, median(qFirst), median(mFirst));
       limits.check(std::string("start-up to the first screen, ") +
                        (answered ? "terminal answers" : "no answer") + ", quelmar / minimal C",
-                   median(qScreen) / median(mScreen), 2.0, "x", detail);
+                   median(qScreen) / median(mScreen), bench_limits::kStartUpAgainstMinimal, "x",
+                   detail);
     }
   }
 
+}
+
+int runBench(const std::string& binary, const std::string& minimal, bool bytesOnly) {
+  Limits limits;
+  std::printf("quelmar: %s\n\n", binary.c_str());
+  byteFigures(limits, binary);
+  if (!bytesOnly) timeFigures(limits, binary, minimal);
   std::printf("\n%s\n", limits.allPassed ? "all limits met" : "some limits missed");
   return limits.allPassed ? 0 : 1;
 }
@@ -597,14 +613,17 @@ int runBench(const std::string& binary, const std::string& minimal) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string binary = argc > 1 ? argv[1] : QUELMAR_BINARY;
-  const std::string minimal = argc > 2 ? argv[2] : MINIMAL_SCREEN_BINARY;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const bool bytesOnly = !args.empty() && args.front() == "--bytes";
+  if (bytesOnly) args.erase(args.begin());
+  const std::string binary = args.size() > 0 ? args[0] : QUELMAR_BINARY;
+  const std::string minimal = args.size() > 1 ? args[1] : MINIMAL_SCREEN_BINARY;
   if (::access(binary.c_str(), X_OK) != 0 || ::access(minimal.c_str(), X_OK) != 0) {
     std::fprintf(stderr, "quelmar_bench: cannot run %s or %s\n", binary.c_str(), minimal.c_str());
     return 2;
   }
   try {
-    return runBench(binary, minimal);
+    return runBench(binary, minimal, bytesOnly);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quelmar_bench: %s\n", e.what());
     return 2;
