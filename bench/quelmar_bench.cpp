@@ -69,11 +69,14 @@ constexpr int kGiveUpMs = 1500;
 constexpr pty::Milliseconds kEndMs{120000};
 
 // The program in the bench's terminal: 80 x 25, xterm-256color, colours on;
-// standard input the terminal or `inputFile`.
+// standard input the terminal or `inputFile`. What is measured is standard
+// output: standard error, where the start may add a note of its own (a
+// screen reader seems active), goes nowhere.
 pty::Start benchStart(const std::string& binary, const std::string& inputFile = {}) {
   return {.argv = {binary},
           .environment = {"TERM=xterm-256color", "NO_COLOR"},
-          .input = inputFile};
+          .input = inputFile,
+          .errorsOnTerminal = false};
 }
 
 using Chunks = std::vector<std::string>;
