@@ -8,8 +8,18 @@ EM_JS(void, quelmar_write, (const char* bytes, int size), {
   Module.quelmarPage.write(HEAPU8.slice(bytes, bytes + size));
 });
 
-EM_JS(void, quelmar_write_lines, (const char* text, int size), {
-  Module.quelmarPage.writeLines(HEAPU8.slice(text, text + size));
+EM_JS(void, quelmar_write_lines, (const char* text, int size, const char* answer, int answerSize), {
+  Module.quelmarPage.writeLines(HEAPU8.slice(text, text + size),
+                                new TextDecoder().decode(HEAPU8.slice(answer, answer + answerSize)));
+});
+
+EM_JS(void, quelmar_show_answer, (const char* answer, int size, int caret, int insert), {
+  Module.quelmarPage.showAnswer(new TextDecoder().decode(HEAPU8.slice(answer, answer + size)),
+                               caret, insert !== 0);
+});
+
+EM_JS(void, quelmar_show_legend, (const char* legend, int size), {
+  Module.quelmarPage.showLegend(new TextDecoder().decode(HEAPU8.slice(legend, legend + size)));
 });
 
 EM_ASYNC_JS(void, quelmar_wait_input, (int timeoutMs), {
@@ -37,8 +47,19 @@ void write(std::string_view bytes) {
   if (!bytes.empty()) quelmar_write(bytes.data(), static_cast<int>(bytes.size()));
 }
 
-void writeLines(std::string_view text) {
-  if (!text.empty()) quelmar_write_lines(text.data(), static_cast<int>(text.size()));
+void writeLines(std::string_view text, std::string_view answer) {
+  if (!text.empty()) {
+    quelmar_write_lines(text.data(), static_cast<int>(text.size()), answer.data(),
+                        static_cast<int>(answer.size()));
+  }
+}
+
+void showAnswer(std::string_view answer, int caret, bool insert) {
+  quelmar_show_answer(answer.data(), static_cast<int>(answer.size()), caret, insert ? 1 : 0);
+}
+
+void showLegend(std::string_view legend) {
+  quelmar_show_legend(legend.data(), static_cast<int>(legend.size()));
 }
 
 void waitInput(int timeoutMs) { quelmar_wait_input(timeoutMs); }

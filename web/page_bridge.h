@@ -14,8 +14,16 @@ void write(std::string_view bytes);
 
 // The run as UTF-8 lines for screen readers, each ended by a line feed; the
 // last may be a question's row up to its prompt, which the next text goes
-// on.
-void writeLines(std::string_view text);
+// on. `answer`: what the screen showed after the last prompt before this
+// text (the answer typed), which the page leaves out of what it reads.
+void writeLines(std::string_view text, std::string_view answer);
+
+// The answer being typed after the last prompt, in UTF-8, the cursor's
+// place in it (0: before its first glyph) and whether the editor inserts.
+void showAnswer(std::string_view answer, int caret, bool insert);
+
+// The legend's row, in UTF-8, when it comes; empty when it goes.
+void showLegend(std::string_view legend);
 
 // Returns once keys have been typed, or after timeoutMs (never when < 0).
 void waitInput(int timeoutMs);

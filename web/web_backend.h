@@ -4,11 +4,15 @@
 // with a real terminal of exactly 80 x 25 of the xterm family. Beside them
 // the page gets the run as lines for screen readers, the line mode's own
 // output: each row once final, the question's row up to its prompt before
-// each wait. Waiting for a key suspends the program and lets the browser
+// each wait; and the answer being typed after the prompt, with the cursor's
+// place in it and the editing mode, for the page to let a screen reader
+// review and follow it. Waiting for a key suspends the program and lets the browser
 // run until a key comes.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <string>
 
 #include "console/backend.h"
 #include "plain/key_wait.h"
@@ -43,9 +47,18 @@ class WebBackend final : public Backend, private KeySource {
   void takeReady() override {}
   void waitAndTake(int timeoutMs) override;
   void takeTyped();
+  // Where the last question's prompt ended, the rows having scrolled since;
+  // and what the screen shows from there, as the page was last given it.
+  void noteQuestion(const Screen& screen);
+  void showAnswer(const Screen& screen);
 
   Renderer output_;
   LineOutput lines_;
   KeyDecoder keys_;
   bool modesSent_ = false;
+  int questionRow_ = 0;   // 0: no question yet
+  int questionColumn_ = 1;
+  std::uint64_t questionScrolls_ = 0;
+  std::string answer_;
+  bool legendShown_ = false;
 };

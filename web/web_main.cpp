@@ -22,7 +22,7 @@ void runOnce(WebBackend& backend) {
     console = std::make_unique<Console>(backend);
   } catch (const std::bad_alloc&) {
     page::write(kOutOfMemoryReport);
-    page::writeLines(kOutOfMemoryLines);
+    page::writeLines(kOutOfMemoryLines, {});
     page::runEnded();
     return;
   }

@@ -59,8 +59,9 @@ QuelmarParts.wireButtons = (term, sheet, say) => {
   });
 
   // Browsers keep Ctrl+T for a new tab and never hand it to the page: the
-  // button types it instead.
-  byId('legend').addEventListener('click', () => {
+  // button types it instead. Whether it shows comes from the program.
+  const legendButton = byId('legend');
+  legendButton.addEventListener('click', () => {
     term.input('\x14', true);
     term.focus();
   });
@@ -80,6 +81,7 @@ QuelmarParts.wireButtons = (term, sheet, say) => {
   return {
     runStarted() {
       document.body.dataset.run = 'running';
+      legendButton.setAttribute('aria-pressed', 'false');
     },
     runEnded() {
       document.body.dataset.run = 'ended';
@@ -88,5 +90,10 @@ QuelmarParts.wireButtons = (term, sheet, say) => {
       newRunButton.focus();
     },
     waitNewRun: () => new Promise((resolve) => { startNewRun = resolve; }),
+    // The legend's row when it comes (its words read out), '' when it goes.
+    showLegend(text) {
+      legendButton.setAttribute('aria-pressed', String(text !== ''));
+      say(text !== '' ? `Légende : ${text.split(/ +/).join(' ')}.` : 'Légende masquée.');
+    },
   };
 };

@@ -42,7 +42,7 @@ QuelmarParts.kBarKeys = (() => {
 // Held down, the keys that move or remove repeat, as on a keyboard.
 QuelmarParts.kRepeatingKeys = new Set(['Suppr', '←', '→', 'Ctrl+←', 'Ctrl+→']);
 
-QuelmarParts.makeKeyBar = (term, bar, showButton, onShownChange) => {
+QuelmarParts.makeKeyBar = (term, bar, showButton, onShownChange, say) => {
   const textarea = term.textarea;
   textarea.setAttribute('enterkeyhint', 'send');
   const letters = document.createElement('button');
@@ -131,6 +131,7 @@ QuelmarParts.makeKeyBar = (term, bar, showButton, onShownChange) => {
   showButton.addEventListener('click', () => {
     chosen = bar.hidden;
     update();
+    say(chosen ? 'Barre de touches affichée.' : 'Barre de touches masquée.');
     term.focus();
   });
   update();

@@ -63,9 +63,9 @@ QuelmarParts.kFontFamily = [
 ].join(', ');
 
 // Follows the player's and the system's wishes from the start: sets the
-// look's options on `term` now and whenever one changes. Returns whether
-// more contrast is on.
-QuelmarParts.followLook = (term, contrastButton) => {
+// look's options on `term` now and whenever one changes; the button says
+// its new state (`say`, a notice). Returns whether more contrast is on.
+QuelmarParts.followLook = (term, contrastButton, say) => {
   const kContrastKey = 'quelmar.contraste-eleve';
   const moreContrast = window.matchMedia('(prefers-contrast: more)');
   const lessMotion = window.matchMedia('(prefers-reduced-motion: reduce)');
@@ -109,6 +109,7 @@ QuelmarParts.followLook = (term, contrastButton) => {
       // not remembered for the next visit; this page still switches
     }
     apply();
+    say(chosen ? 'Contraste élevé activé.' : 'Contraste élevé désactivé.');
     term.focus();
   });
   moreContrast.addEventListener('change', apply);

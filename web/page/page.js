@@ -27,16 +27,20 @@
   consoleElement.setAttribute('role', 'group');
   consoleElement.setAttribute('aria-roledescription', 'console');
   term.textarea.setAttribute('aria-label', 'Réponse');
-  const highContrast = parts.followLook(term, document.getElementById('high-contrast'));
+  const say = parts.makeNotices(document.getElementById('notice'));
+  const highContrast = parts.followLook(term, document.getElementById('high-contrast'), say);
 
   // Everything typed comes here: keys, the on-screen keyboard's text, the
   // key bar's keys and the buttons (term.input).
   const typed = parts.makeTypedKeys();
   const encoder = new TextEncoder();
-  term.onData((data) => typed.push(encoder.encode(data)));
+  const answer = parts.followAnswer(term, document.getElementById('heard'));
+  term.onData((data) => {
+    answer.typed(data);
+    typed.push(encoder.encode(data));
+  });
 
   const page = { term, bells: 0, lastBell: '', runs: 0 };
-  const say = parts.makeNotices(document.getElementById('notice'));
   const runText = parts.showRunText(document.getElementById('run-text'));
   const sheet = parts.watchSheet(term);
   const runs = parts.wireButtons(term, sheet, say);
@@ -74,7 +78,7 @@
     reservedBelow: () => (keyBar ? keyBar.height() : 0),
   });
   keyBar = parts.makeKeyBar(term, document.getElementById('key-bar'),
-                            document.getElementById('show-keys'), () => fit.later());
+                            document.getElementById('show-keys'), () => fit.later(), say);
 
   parts.handleTouches(term, consoleElement, async (text) => {
     const done = await parts.copyText(text);
@@ -86,10 +90,12 @@
     write(bytes) {
       term.write(bytes);
     },
-    // The same run as lines, for screen readers.
-    writeLines(bytes) {
-      runText.write(bytes);
+    // The same run as lines, for screen readers, and the answer typed.
+    writeLines(bytes, answerBefore) {
+      runText.write(bytes, answerBefore);
     },
+    showAnswer: (text, caret, insert) => answer.show(text, caret, insert),
+    showLegend: (text) => runs.showLegend(text),
     // Resolves when keys are waiting, or after timeoutMs (never when < 0).
     waitInput(timeoutMs) {
       // Once what the program wrote before it waits is in xterm.js'

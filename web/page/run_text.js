@@ -3,37 +3,75 @@
 // The run as text for screen readers. The program writes the run as lines
 // (the terminal's line mode's own output) beside the bytes xterm.js draws:
 // each row once final, the question's row up to its prompt before each
-// wait. They go to a live region, one element a line; the rest of a
-// question's row (the answer typed) goes on the question's element once
-// final.
+// wait, the rest of that row (the answer typed) once final. Each update goes
+// to the live region as one element, its lines in order, so that a screen
+// reader speaks it whole and in order; a new element rather than more text
+// on an old one, which a browser would have read again. The lines are the
+// logical ones: a row the text filled to its last column goes on in the
+// next. The answer typed is left out (the player typed it and heard it
+// typed); what the program added after it on its row stays.
 window.QuelmarParts = window.QuelmarParts || {};
 
-QuelmarParts.showRunText = (log) => {
-  const kLogLines = 1000;
-  const decoder = new TextDecoder();
-  let open = null;  // the element of a line not ended yet (a question's row)
+// No DOM: the lines of each update, from the text of the updates in turn.
+QuelmarParts.makeRunLines = (columns = 80) => {
+  let line = '';      // the logical line not ended yet: its full rows
+  let row = '';       // the row not ended yet, as written so far
+  let heard = 0;      // characters of line + row already in an update
+  const length = (text) => [...text].length;
 
-  function addText(text) {
-    if (text === '') return;
-    if (!open) {
-      open = document.createElement('p');
-      log.appendChild(open);
-    }
-    open.appendChild(document.createTextNode(text));
+  // `text`: what the program wrote for one update. `answer`: what the
+  // screen showed after the last question's prompt (the answer typed), left
+  // out where the line it ends goes on with it.
+  function update(text, answer = '') {
+    const parts = text.split('\n');
+    const lines = [];
+    parts.forEach((part, i) => {
+      row += part;
+      if (i === parts.length - 1) return;   // the row goes on
+      line += row;
+      const full = length(row) >= columns;
+      row = '';
+      if (full) return;                      // the line goes on in the next row
+      let said = [...line].slice(heard).join('');
+      if (heard > 0 && answer !== '' && said.startsWith(answer)) said = said.slice(answer.length);
+      said = said.trim();
+      if (said !== '') lines.push(said);
+      line = '';
+      heard = 0;
+    });
+    // The question awaited, up to its prompt.
+    const pending = [...line + row].slice(heard).join('').trim();
+    if (pending !== '') lines.push(pending);
+    const asked = length(line + row) > heard;
+    heard = length(line + row);
+    return { lines, asked };
   }
 
-  function write(bytes) {
-    const parts = decoder.decode(bytes, { stream: true }).split('\n');
-    parts.forEach((part, i) => {
-      addText(part);
-      if (i < parts.length - 1) open = null;  // the line ended
+  return { update };
+};
+
+QuelmarParts.showRunText = (log) => {
+  const kUpdates = 500;
+  const decoder = new TextDecoder();
+  let lines = QuelmarParts.makeRunLines();
+
+  // Returns whether the update asked a question.
+  function write(bytes, answer) {
+    const update = lines.update(decoder.decode(bytes, { stream: true }), answer);
+    if (update.lines.length === 0) return update.asked;
+    const element = document.createElement('p');
+    update.lines.forEach((text, i) => {
+      if (i > 0) element.appendChild(document.createElement('br'));
+      element.appendChild(document.createTextNode(text));
     });
-    while (log.childElementCount > kLogLines) log.firstElementChild.remove();
+    log.appendChild(element);
+    while (log.childElementCount > kUpdates) log.firstElementChild.remove();
+    return update.asked;
   }
 
   function runStarted() {
     log.replaceChildren();
-    open = null;
+    lines = QuelmarParts.makeRunLines();
   }
 
   return { write, runStarted };

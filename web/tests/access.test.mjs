@@ -10,8 +10,9 @@ import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
+import { goldenRowText, loadFixture } from './golden.mjs';
 import {
-  buildDir, kFinalQuestion, kTens, pageBuilt, pagesForTests, phone, toFinalMenu,
+  buildDir, kAdjustQuestion, kFinalQuestion, kTens, pageBuilt, pagesForTests, phone, toFinalMenu,
 } from './page_session.mjs';
 
 assert.ok(pageBuilt(), `no page at ${buildDir}: build it first with bash web/build.sh`);
@@ -25,15 +26,17 @@ const openPage = (media = {}) => pages.open({ media });
 
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// The lines of the live region, in order.
-const logLines = (s) => s.tab.$eval('#run-text', (log) =>
-  [...log.children].map((line) => line.textContent));
+// The live region's updates, in order, each as its lines.
+const updates = (s) => s.tab.$eval('#run-text', (log) => [...log.children].map((update) =>
+  [...update.childNodes].filter((node) => node.nodeType === Node.TEXT_NODE)
+    .map((node) => node.textContent)));
+const logLines = async (s) => (await updates(s)).flat();
 
 async function waitForLine(s, wanted, what) {
   const end = Date.now() + 10000;
   for (;;) {
     const lines = await logLines(s);
-    if (lines.some(wanted)) return lines;
+    if (lines.some(wanted)) return updates(s);
     assert.ok(Date.now() < end, `no line ${what} in the live region:\n${lines.join('\n')}`);
     await pause(20);
   }
@@ -41,45 +44,63 @@ async function waitForLine(s, wanted, what) {
 
 const wholePass = [...toFinalMenu(kTens, '2', '1'), [kFinalQuestion, '1']];
 
+// A golden screen's rows as the lines a screen reader hears: blank rows
+// left out, trailing blanks trimmed.
+const goldenLines = (golden, rows) => rows.map((row) => goldenRowText(golden, row))
+  .filter((text) => text !== null && text !== '');
+
 describe('the run as text for screen readers', () => {
-  test('the live region is a polite log beside the console, named in French', async () => {
+  test('a polite log beside the console, after its French heading, unnamed', async () => {
     const s = await openPage();
     const region = await s.tab.$eval('#run-text', (log) => ({
       role: log.getAttribute('role'),
       live: log.getAttribute('aria-live'),
       name: log.getAttribute('aria-label'),
-      besideConsole: log.previousElementSibling.id,
+      heading: log.previousElementSibling.textContent,
+      besideConsole: log.previousElementSibling.previousElementSibling.id,
     }));
-    assert.deepEqual(region, { role: 'log', live: 'polite', name: 'Texte de la partie',
-                               besideConsole: 'console' });
+    assert.deepEqual(region, { role: 'log', live: 'polite', name: null,
+                               heading: 'Texte de la partie', besideConsole: 'console' });
   });
 
-  test('after load: the title, then the first question up to its prompt', async () => {
+  test('after load: one update, the title then the first question up to its prompt',
+       async () => {
     const s = await openPage();
     await s.waitForQuestion('Dextérité ');
-    const lines = await waitForLine(s, (line) => line === 'Dextérité ', '"Dextérité "');
-    assert.equal(lines[0], 'Quelmar v1.4');
-    assert.equal(lines[1], 'Programe de Tobrel');
-    assert.equal(lines.at(-1), 'Dextérité ', 'the question is the last line, awaited');
+    const all = await waitForLine(s, (line) => line === 'Dextérité', '"Dextérité"');
+    assert.equal(all.length, 1, JSON.stringify(all));
+    // The screen wraps the rule at column 80; the line goes on whole.
+    const title = loadFixture('title_first_prompt.screen');
+    const [name, author, rule] = goldenLines(title, [1, 2, 3]);
+    assert.deepEqual(all[0], [name, author, rule + goldenRowText(title, 4), 'Dextérité']);
   });
 
-  test('a whole pass: each answer on its question, the sheet as its rows, the farewell',
+  test('a whole pass: one update an answer, each question last, no answer read again',
        async () => {
     const s = await openPage();
     await s.play(wholePass);
     await s.waitForRun('ended');
-    const lines = await waitForLine(s, (line) => line.startsWith('Pour Tout contact'),
-                                    'of the farewell');
-    assert.equal(lines[0], 'Quelmar v1.4');
-    for (const line of ['Dextérité 10', 'Charisme 10', 'choix :2', 'Choix :2',
-                        'Point de vie : 31', 'Karma maximum : 40', '? 1',
-                        'Merci d\'avoir utilisé Quelmar v1.4']) {
-      assert.ok(lines.some((l) => l.includes(line)), `no "${line}":\n${lines.join('\n')}`);
+    const all = await waitForLine(s, (line) => line.startsWith('Pour Tout contact'),
+                                  'of the farewell');
+    // The title, six attributes, the race, the modification, the level menu,
+    // the final menu, then the farewell: an update each.
+    assert.equal(all.length, 11, all.map((u) => u.join(' / ')).join('\n'));
+    const prompts = ['Dextérité', 'Force', 'Endurance', 'Perception', 'Volonté', 'Charisme',
+                     'choix :', kAdjustQuestion.trim(), 'Choix :', '?'];
+    prompts.forEach((prompt, i) => assert.equal(all[i].at(-1), prompt, `update ${i}`));
+    for (const update of all.slice(1)) {
+      assert.ok(!/^\d/.test(update[0]) || update[0].startsWith('1 '),
+                `an answer read again: ${update.join(' / ')}`);
     }
-    assert.equal(lines.at(-1), 'Pour Tout contact écrivez moi à: quelmar@example.org');
-    // Each row once, in the order of the screen.
-    assert.equal(lines.filter((l) => l.startsWith('Point de vie')).length, 1);
-    assert.ok(lines.indexOf('Point de vie : 31') < lines.indexOf('? 1'));
+    // The race menu whole and in order, as the screen shows it.
+    const rows = (first, last) => Array.from({ length: last - first + 1 }, (_, i) => first + i);
+    assert.deepEqual(all[6].slice(1),
+                     goldenLines(loadFixture('purchase_total_race_menu.screen'), rows(12, 23)));
+    // The sheet: every row of the screen, once, in order, with its menu.
+    assert.deepEqual(all[9], goldenLines(loadFixture('sheet_human_final_menu.screen'),
+                                         rows(1, 22)));
+    assert.deepEqual(all[10], ['Merci d\'avoir utilisé Quelmar v1.4',
+                               'Pour Tout contact écrivez moi à: quelmar@example.org']);
   });
 
   test('a rejected line, then the break key: the report, *Rupture*, the key wait', async () => {
@@ -89,31 +110,131 @@ describe('the run as text for screen readers', () => {
     await waitForLine(s, (line) => line === 'Recommencer depuis le début', 'of the rejection');
     await s.type('12');
     await s.press('c', 'Control');
-    const lines = await waitForLine(s, (line) => line.startsWith('Appuyez sur une touche'),
-                                    'of the key wait');
-    const at = lines.indexOf('Recommencer depuis le début');
-    // (The row passed over is blank: no line.)
-    assert.deepEqual(lines.slice(at - 1, at + 3),
-                     ['Dextérité abc', 'Recommencer depuis le début', 'Dextérité 12*Rupture*',
-                      'Appuyez sur une touche pour retourner au système']);
+    const all = await waitForLine(s, (line) => line.startsWith('Appuyez sur une touche'),
+                                  'of the key wait');
+    // The answers stay out; what the program wrote after the second does not.
+    assert.deepEqual(all.slice(1), [['Recommencer depuis le début', 'Dextérité'],
+                                    ['*Rupture*',
+                                     'Appuyez sur une touche pour retourner au système']]);
   });
 
   test('Chromium\'s accessibility tree: the question, the French names', async () => {
     const s = await openPage();
     await s.waitForQuestion('Dextérité ');
-    await waitForLine(s, (line) => line === 'Dextérité ', '"Dextérité "');
+    await waitForLine(s, (line) => line === 'Dextérité', '"Dextérité"');
     const names = [];
     const walk = (node) => {
       names.push(`${node.role}:${node.name ?? ''}`);
       for (const child of node.children ?? []) walk(child);
     };
     walk(await s.tab.accessibility.snapshot());
-    for (const wanted of ['log:Texte de la partie', 'StaticText:Quelmar v1.4',
+    for (const wanted of ['heading:Texte de la partie', 'log:', 'StaticText:Quelmar v1.4',
                           'StaticText:Dextérité', 'group:Console de Quelmar',
                           'textbox:Réponse', 'button:Contraste élevé']) {
       assert.ok(names.includes(wanted), `no ${wanted} in\n${names.join('\n')}`);
     }
     assert.ok(!names.some((n) => n.includes('Terminal input')), 'an English name is left');
+  });
+});
+
+describe('the answer heard while it is typed', () => {
+  // The console's text area: its text and caret.
+  const field = (s) => s.tab.evaluate(() => {
+    const area = document.querySelector('.xterm-helper-textarea');
+    return { text: area.value, caret: area.selectionStart };
+  });
+  const heard = (s) => s.tab.$eval('#heard', (e) => e.textContent);
+  const named = new Set(['Home', 'End', 'Delete', 'Backspace', 'Insert', 'Escape', 'Tab',
+                         'ArrowLeft', 'ArrowRight']);
+  async function typeKeys(s, keys) {
+    for (const key of keys) {
+      if (key.startsWith('^')) await s.press(key.slice(1), 'Control');
+      else if (named.has(key)) await s.press(key);
+      else await s.type(key);
+    }
+  }
+  async function waitForField(s, text, caret) {
+    const end = Date.now() + 5000;
+    for (;;) {
+      const now = await field(s);
+      if (now.text === text && now.caret === caret) return;
+      assert.ok(Date.now() < end, `the text area holds ${JSON.stringify(now)}, not ` +
+                                  `${JSON.stringify({ text, caret })}`);
+      await pause(20);
+    }
+  }
+
+  // With a keyboard the text area holds the answer, its caret where the
+  // cursor is; the words said beside it.
+  const cases = [
+    { keys: ['12'], text: '12', caret: 2, words: '' },
+    { keys: ['123', 'ArrowLeft', 'ArrowLeft'], text: '123', caret: 1, words: '' },
+    { keys: ['123', 'Home', 'Delete'], text: '23', caret: 0, words: '' },
+    { keys: ['123', 'Backspace'], text: '12', caret: 2, words: '' },
+    { keys: ['12', 'Insert'], text: '12', caret: 2, words: 'insertion' },
+    { keys: ['12', 'Insert', 'Insert'], text: '12', caret: 2, words: 'remplacement' },
+    { keys: ['12', 'Escape'], text: '', caret: 0, words: 'ligne effacée' },
+    { keys: ['1', 'Tab'], text: '1       ', caret: 8, words: '' },
+  ];
+  for (const c of cases) {
+    test(`${c.keys.join(' ')}: "${c.text}" at ${c.caret}${c.words ? `, "${c.words}"` : ''}`,
+         async () => {
+      const s = await openPage();
+      await s.waitForQuestion('Dextérité ');
+      await typeKeys(s, c.keys);
+      await waitForField(s, c.text, c.caret);
+      assert.equal(await heard(s), c.words);
+    });
+  }
+
+  test('Enter: the next question starts with an empty text area', async () => {
+    const s = await openPage();
+    await s.waitForQuestion('Dextérité ');
+    await s.typeLine('10');
+    await s.waitForQuestion('Force ');
+    await waitForField(s, '', 0);
+    await s.type('9');
+    await waitForField(s, '9', 1);
+  });
+
+  test('on a touch screen the text area is left to its keyboard; the words say the rest',
+       async () => {
+    const s = await pages.open({ viewport: phone(844, 390) });
+    await s.waitForQuestion('Dextérité ');
+    await s.type('1 3');
+    await s.waitForCursor(5, 14);
+    assert.notEqual((await field(s)).text, '1 3', 'the answer is in the text area');
+    const steps = [['ArrowLeft', '3'], ['ArrowLeft', 'espace'], ['End', 'fin'],
+                   ['Backspace', '3'], ['Home', '1'], ['Delete', '1']];
+    for (const [key, words] of steps) {
+      await s.tab.$eval('#heard', (e) => e.replaceChildren());
+      await s.press(key);
+      await s.tab.waitForFunction((w) => document.getElementById('heard').textContent === w,
+                                  { timeout: 5000 }, words);
+    }
+  });
+
+  test('the toggles say their state; the legend is read when it comes and when it goes',
+       async () => {
+    const s = await openPage();
+    await s.waitForQuestion('Dextérité ');
+    const notice = () => s.tab.$eval('#notice', (e) => e.textContent);
+    const pressed = (id) => s.tab.$eval(`#${id}`, (b) => b.getAttribute('aria-pressed'));
+    await s.tab.click('#legend');
+    await s.tab.waitForFunction(() => document.getElementById('legend')
+      .getAttribute('aria-pressed') === 'true', { timeout: 5000 });
+    assert.equal(await notice(), 'Légende : 1 2 3 4 5 6 7 8 9 10.');
+    await s.press('t', 'Control');
+    await s.tab.waitForFunction(() => document.getElementById('legend')
+      .getAttribute('aria-pressed') === 'false', { timeout: 5000 });
+    assert.equal(await notice(), 'Légende masquée.');
+    await s.tab.click('#high-contrast');
+    assert.equal(await notice(), 'Contraste élevé activé.');
+    assert.equal(await pressed('high-contrast'), 'true');
+    await s.tab.click('#show-keys');
+    assert.equal(await notice(), 'Barre de touches affichée.');
+    assert.equal(await pressed('show-keys'), 'true');
+    await s.tab.evaluate(() => localStorage.clear());
   });
 });
 

@@ -149,3 +149,67 @@ describe('the typed bytes waiting for the program', () => {
     assert.equal(ended, true);
   });
 });
+
+describe('the run\'s lines, an update at a time', () => {
+  const { makeRunLines } = loadParts('run_text.js');
+  const full = 'x'.repeat(78) + 'to';   // a row filled to column 80
+  // Each case: the updates in turn ([text, answer shown before it]) and the
+  // lines each gives.
+  const cases = [
+    ['rows, then a question up to its prompt',
+     [['Quelmar\nRègle\nDextérité ', '']], [['Quelmar', 'Règle', 'Dextérité']]],
+    ['a row filled to its last column goes on in the next',
+     [[`${full}\ntal\nForce `, '']], [[`${full}tal`, 'Force']]],
+    ['the answer typed is left out of its line',
+     [['Dextérité ', ''], ['10\nForce ', '10']], [['Dextérité'], ['Force']]],
+    ['what the program wrote after the answer stays',
+     [['Dextérité ', ''], ['12*Rupture*\nAppuyez\n', '12']],
+     [['Dextérité'], ['*Rupture*', 'Appuyez']]],
+    ['a line the answer alone ends gives nothing; the next question does',
+     [['? ', ''], ['1\n', '1']], [['?'], []]],
+    ['a question written again on a line of its own is read again',
+     [['Dextérité ', ''], ['\nDextérité ', '']], [['Dextérité'], ['Dextérité']]],
+    ['blank rows say nothing', [['\n\nRace\n', '']], [['Race']]],
+    ['a question that spans a full row',
+     [[`${full}\nchoix :`, '']], [[`${full}choix :`]]],
+  ];
+  for (const [what, steps, expected] of cases) {
+    test(what, () => {
+      const lines = makeRunLines();
+      assert.deepEqual(steps.map(([text, answer]) => Array.from(lines.update(text, answer).lines)),
+                       expected);
+    });
+  }
+
+  test('whether an update asks: it ends on a question not yet heard', () => {
+    const lines = makeRunLines();
+    assert.equal(lines.update('Titre\nDextérité ', '').asked, true);
+    assert.equal(lines.update('10\nFin\n', '10').asked, false);
+  });
+});
+
+describe('the words said while the answer is edited', () => {
+  const { editingKey, editingWords } = loadParts('answer_line.js');
+  const line = (text, caret, insert = false) => ({ text, caret, insert });
+  // [key bytes, before, after, followed as text, words]
+  const cases = [
+    ['\x1b[2~', line('12', 2), line('12', 2, true), true, 'insertion'],
+    ['\x1b[2~', line('12', 2, true), line('12', 2), true, 'remplacement'],
+    ['\x1b', line('12', 2), line('', 0), true, 'ligne effacée'],
+    ['\x1b', line('', 0), line('', 0), true, ''],
+    ['\x1b[D', line('1 3', 3), line('1 3', 2), false, '3'],
+    ['\x1bOD', line('1 3', 2), line('1 3', 1), false, 'espace'],
+    ['\x1b[F', line('1 3', 0), line('1 3', 3), false, 'fin'],
+    ['\x1b[D', line('12', 0), line('12', 0), false, ''],
+    ['\x1b[D', line('1 3', 3), line('1 3', 2), true, ''],
+    ['\x7f', line('123', 3), line('12', 2), false, '3'],
+    ['\x1b[3~', line('123', 0), line('23', 0), false, '1'],
+    ['\x7f', line('', 0), line('', 0), false, ''],
+    ['\x7f', line('123', 3), line('12', 2), true, ''],
+    ['7', line('', 0), line('7', 1), false, ''],
+  ];
+  for (const [bytes, before, after, asText, words] of cases) {
+    test(`${JSON.stringify(bytes)} from ${JSON.stringify(before)}${asText ? ', as text' : ''}`,
+         () => assert.equal(editingWords(editingKey(bytes), before, after, asText), words));
+  }
+});

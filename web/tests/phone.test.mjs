@@ -433,8 +433,10 @@ describe('the keyboard alone on a phone, with the key bar', () => {
     const place = await s.tab.evaluate(focused);
     assert.equal(place.name, 'console');
     assertInSight(place);
-    const lines = await s.tab.$eval('#run-text',
-                                    (log) => [...log.children].map((l) => l.textContent));
+    // The new run's text starts afresh: its first update, the title first.
+    const lines = await s.tab.$eval('#run-text', (log) => [...log.children].map((update) =>
+      [...update.childNodes].map((node) => node.textContent).filter((text) => text !== ''))
+      .flat());
     assert.equal(lines[0], 'Quelmar v1.4');
     assert.ok(!lines.some((line) => line.includes('Rupture')), lines.join('\n'));
     await s.type('12');
