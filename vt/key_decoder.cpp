@@ -23,6 +23,9 @@
 //   ESC [ and ESC O, then nothing: Alt with [ or O
 //   ESC P ] X ^ _          Alt with P, ], X, ^ or _, except while answers
 //                          are awaited (below); then only with nothing after
+//                          before the answer's bound. Unasked, ESC ] and
+//                          digits then ';', or ESC P, a digit and '$', is an
+//                          answer to nothing asked: swallowed to its end
 //
 //   ESC [ A B C D  (;m)    Up Down Right Left; with Ctrl: CtrlRight CtrlLeft
 //   ESC [ H F      (;m)    Home End; with Ctrl: CtrlHome CtrlEnd
@@ -67,8 +70,17 @@
 //                          a modified F3 and reads as one)
 //   ESC ] P X ^ _ ... BEL or ESC \   OSC, DCS, SOS, PM, APC strings, while
 //                          answers are awaited; the OSC ones are kept for
-//                          takeReplies(). A lone ESC ends one too (rxvt
-//                          ends its answers so), and starts what follows
+//                          takeReplies(). A lone ESC before ESC, [ or a
+//                          string's start ends one too (rxvt ends its
+//                          answers so), and starts what follows; an ESC
+//                          before anything else is inside a broken answer,
+//                          which is swallowed to its end and kept as none.
+//                          An answer waits kAnswerBoundMs from its first
+//                          byte for its end; so does ESC [ ? while answers
+//                          are awaited (the device attributes' answer)
+//   0x9B, 0x90 0x9D 0x98 0x9E 0x9F, 0x9C   the 8-bit CSI, DCS, OSC, SOS, PM,
+//                          APC and ST: as their ESC forms (the strings
+//                          among them always answers)
 //
 // A byte that cannot belong to the sequence under way (a control byte inside
 // a CSI, a bad UTF-8 continuation) drops the unfinished part and is read
@@ -323,17 +335,35 @@ bool startsString(unsigned char b) {
   return b == 'P' || b == ']' || b == 'X' || b == '^' || b == '_';
 }
 
+// The string an 8-bit control starts (DCS, OSC, SOS, PM, APC), as the byte
+// after ESC in its 7-bit form; 0 for any other byte.
+unsigned char eightBitString(unsigned char b) {
+  switch (b) {
+    case 0x90: return 'P';
+    case 0x9D: return ']';
+    case 0x98: return 'X';
+    case 0x9E: return '^';
+    case 0x9F: return '_';
+    default: return 0;
+  }
+}
+
+constexpr unsigned char kEightBitCsi = 0x9B;
+constexpr unsigned char kEightBitSt = 0x9C;
+
 }  // namespace
 
 void KeyDecoder::feed(std::string_view bytes, std::int64_t nowMs) {
   // A late byte does not settle the sequence before it: the caller may have
   // been slow to read what arrived in time, so only next() settles.
+  feedMs_ = nowMs;
   for (char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
     while (!consume(b)) {
     }
   }
-  if (!bytes.empty() && state_ != State::Ground) deadline_ = nowMs + kEscTimeoutMs;
+  if (!bytes.empty() && state_ != State::Ground)
+    deadline_ = answer_ ? answerDeadline_ : nowMs + kEscTimeoutMs;
 }
 
 std::optional<Key> KeyDecoder::next(std::int64_t nowMs) {
@@ -356,8 +386,7 @@ bool KeyDecoder::hasPending() const {
 void KeyDecoder::clear() {
   keys_.clear();
   // The rest of an answer being read is still the terminal's, not typing.
-  const bool inAnswer = awaiting_ && (state_ == State::String || state_ == State::StringEsc);
-  if (!inAnswer) reset();
+  if (!answer_) reset();
 }
 
 std::vector<std::string> KeyDecoder::takeReplies() {
@@ -373,6 +402,9 @@ void KeyDecoder::reset() {
   params_.clear();
   overlong_ = false;
   stringBytes_ = 0;
+  answer_ = false;
+  broken_ = false;
+  eightBit_ = false;
   reply_.clear();
   codePoint_ = 0;
   utf8Left_ = 0;
@@ -397,6 +429,7 @@ bool KeyDecoder::consume(unsigned char b) {
     case State::Csi:
     case State::LinuxFn:
     case State::Ss3: return sequence(b);
+    case State::MaybeAnswer: return maybeAnswer(b);
     case State::String:
     case State::StringEsc: return string(b);
     case State::Utf8: return utf8(b);
@@ -405,7 +438,14 @@ bool KeyDecoder::consume(unsigned char b) {
 }
 
 bool KeyDecoder::ground(unsigned char b) {
-  if (b == kEsc) {
+  if (const unsigned char introducer = eightBitString(b)) {
+    beginString(introducer);
+    eightBit_ = true;
+  } else if (b == kEightBitCsi) {
+    reset();
+    introducer_ = '[';
+    state_ = State::Csi;
+  } else if (b == kEsc) {
     state_ = State::Esc;
   } else if (b == 0) {
     keys_.push_back(Key::of(KeyCode::CtrlTwo));
@@ -439,7 +479,9 @@ bool KeyDecoder::afterEsc(unsigned char b) {
   } else if (b == 'O') {
     state_ = State::Ss3;
   } else if (startsString(b) && awaiting_) {
-    state_ = State::String;
+    beginString(b);
+  } else if (b == ']' || b == 'P') {
+    state_ = State::MaybeAnswer;
   } else if (b == kEsc) {
     state_ = State::EscEsc;
   } else if (b < 0x20) {
@@ -487,6 +529,11 @@ bool KeyDecoder::utf8(unsigned char b) {
   codePoint_ = (codePoint_ << 6) | (b & 0x3F);
   utf8Low_ = 0x80;
   if (--utf8Left_ > 0) return true;
+  // A C1 control of an answer, spelled in UTF-8: as its 8-bit byte.
+  if (!alt_ && codePoint_ < 0xA0 && (eightBitString(codePoint_) || codePoint_ == kEightBitCsi)) {
+    reset();
+    return ground(static_cast<unsigned char>(codePoint_));
+  }
   if (const auto code = cp437::fromCodePoint(codePoint_)) {
     // A glyph of a control code is text: it must not act as the control key.
     keys_.push_back(alt_ ? Key::of(KeyCode::Alt, *code)
@@ -514,6 +561,11 @@ bool KeyDecoder::sequence(unsigned char b) {
   const bool rxvtShift = state_ == State::Csi && b == '$' && !overlong_ && !params_.empty() &&
                          params_.find_first_not_of("0123456789") == std::string::npos;
   if (isParam(b) && !rxvtShift) {
+    if (awaiting_ && state_ == State::Csi && b == '?' && params_.empty() && !overlong_) {
+      // The device attributes' answer begun: its rest may come late.
+      answer_ = true;
+      answerDeadline_ = feedMs_ + kAnswerBoundMs;
+    }
     if (params_.size() < kMaxParamBytes) {
       params_ += static_cast<char>(b);
     } else {
@@ -545,25 +597,69 @@ bool KeyDecoder::sequence(unsigned char b) {
   return true;
 }
 
+// Unasked, ESC ] and ESC P are Alt keys unless what follows is shaped as
+// an answer: digits then ';' (an OSC report), or one digit then '$' (a
+// DCS status report).
+bool KeyDecoder::maybeAnswer(unsigned char b) {
+  const bool digit = b >= '0' && b <= '9';
+  if (introducer_ == ']') {
+    if (digit && params_.size() < 3) {
+      params_ += static_cast<char>(b);
+      return true;
+    }
+    if (b == ';' && !params_.empty()) {
+      beginString(']');
+      return true;
+    }
+  } else {
+    if (digit && params_.empty()) {
+      params_ += static_cast<char>(b);
+      return true;
+    }
+    if (b == '$' && params_.size() == 1) {
+      beginString('P');
+      return true;
+    }
+  }
+  settle();
+  return false;
+}
+
+// An answer begins, asked or not: only one asked is kept.
+void KeyDecoder::beginString(unsigned char introducer) {
+  reset();
+  introducer_ = introducer;
+  state_ = State::String;
+  answer_ = true;
+  broken_ = !awaiting_;
+  answerDeadline_ = feedMs_ + kAnswerBoundMs;
+}
+
 bool KeyDecoder::string(unsigned char b) {
   if (state_ == State::StringEsc) {
     if (b == '\\') {
       endString();
       return true;
     }
-    // The string ends at the 27 before: rxvt ends its answers with a lone
-    // ESC. That 27 also starts what follows, unless another 27 does.
-    endString();
-    if (b != kEsc) state_ = State::Esc;
+    if (b == kEsc || b == '[' || startsString(b)) {
+      // The string ends at the 27 before: rxvt ends its answers with a
+      // lone ESC. That 27 also starts what follows, unless another 27 does.
+      endString();
+      if (b != kEsc) state_ = State::Esc;
+      return false;
+    }
+    // An ESC inside the answer: the rest is still the answer's, kept as
+    // none.
+    broken_ = true;
+    state_ = State::String;
     return false;
   }
-  if (b == 7) {
+  if (b == 7 || b == kEightBitSt) {
     endString();
   } else if (b == kEsc) {
     state_ = State::StringEsc;
   } else if (stringBytes_ == kMaxStringBytes) {
-    reset();
-    return false;
+    broken_ = true;  // swallowed to its end
   } else {
     ++stringBytes_;
     if (introducer_ == ']' && reply_.size() < kMaxReplyBytes) reply_ += static_cast<char>(b);
@@ -572,7 +668,7 @@ bool KeyDecoder::string(unsigned char b) {
 }
 
 void KeyDecoder::endString() {
-  if (introducer_ == ']' && stringBytes_ <= kMaxReplyBytes) replies_.push_back(reply_);
+  if (introducer_ == ']' && !broken_ && stringBytes_ <= kMaxReplyBytes) replies_.push_back(reply_);
   reset();
 }
 
@@ -592,8 +688,14 @@ void KeyDecoder::settle() {
         keys_.push_back(Key::of(KeyCode::Alt, introducer_));
       }
       break;
+    case State::MaybeAnswer:
+      keys_.push_back(Key::of(KeyCode::Alt, introducer_));
+      for (char c : params_) keys_.push_back(Key::ch(static_cast<std::uint8_t>(c)));
+      break;
     case State::String:
-      if (stringBytes_ == 0) keys_.push_back(Key::of(KeyCode::Alt, introducer_));
+      // ESC P or ESC ] alone while answers are awaited: the key after all.
+      if (stringBytes_ == 0 && !broken_ && !eightBit_)
+        keys_.push_back(Key::of(KeyCode::Alt, introducer_));
       break;
     case State::StringEsc:
       endString();  // an answer ended by a lone ESC, the last thing read

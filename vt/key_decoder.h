@@ -11,11 +11,16 @@
 // split across two reads be put back together.
 //
 // The terminal's answers to the program's own questions (its colours) come
-// on the same input as the keys. Only while the program waits for such
-// answers are ESC P, ESC ], ESC X, ESC ^ and ESC _ read as the start of a
-// terminal string; the answer to the device-attributes request, which the
-// program asks last, ends the wait. At any other time they are Alt with
-// that key, and what follows them is typing.
+// on the same input as the keys. While the program waits for such answers
+// ESC P, ESC ], ESC X, ESC ^ and ESC _ start a terminal string; the answer
+// to the device-attributes request, which the program asks last, ends the
+// wait. At any other time they are Alt with that key, unless what follows
+// has the shape of an answer (ESC ] and digits then ';', ESC P, a digit and
+// '$'): an answer to nothing asked is dropped, never typed. An answer once
+// begun is one until its terminator or kAnswerBoundMs, however long the
+// terminal takes between its parts; its bytes past kMaxStringBytes are
+// swallowed to its end. The 8-bit forms (CSI 0x9B, DCS 0x90, OSC 0x9D, SOS
+// PM APC, ST 0x9C) are read as their ESC forms.
 #pragma once
 
 #include <cstddef>
@@ -37,8 +42,14 @@ class KeyDecoder final : public KeyReader {
   // Parameter bytes kept of one CSI or SS3 sequence; longer ones are still
   // swallowed up to their final byte, as an unknown key.
   static constexpr std::size_t kMaxParamBytes = 32;
-  // Bytes swallowed of one terminal string (OSC, DCS, APC, PM, SOS) before it
-  // is given up, so that a lost terminator cannot eat the typing for good.
+  // How long an answer begun (a terminal string, or ESC [ ? while answers
+  // are awaited) waits for its end, counted from its first byte: a slow
+  // link may cut it in parts far apart. At the bound the answer is
+  // dropped, so that a lost terminator cannot eat the typing for good.
+  static constexpr std::int64_t kAnswerBoundMs = 1000;
+  // Bytes counted of one terminal string (OSC, DCS, APC, PM, SOS): past
+  // them the rest is swallowed to the terminator, and the string kept as
+  // no answer.
   static constexpr std::size_t kMaxStringBytes = 4096;
   // Bytes kept of one OSC answer: a colour report needs about 30.
   static constexpr std::size_t kMaxReplyBytes = 128;
@@ -55,6 +66,9 @@ class KeyDecoder final : public KeyReader {
 
   // Whether any key or unfinished sequence is waiting.
   bool hasPending() const;
+  // Whether an answer of the terminal is being read (its deadline is the
+  // answer's bound, not the lone Esc's).
+  bool inAnswer() const { return answer_; }
 
   // Drops everything typed ahead, unfinished sequence included; not an
   // answer of the terminal being read, whose rest would read as typing.
@@ -81,6 +95,7 @@ class KeyDecoder final : public KeyReader {
     Csi,        // after 27 [
     LinuxFn,    // after 27 [ [: the Linux console's F1 to F5
     Ss3,        // after 27 O
+    MaybeAnswer,  // after 27 ] or 27 P unasked: an answer's shape, or Alt
     String,     // inside a terminal string
     StringEsc,  // a 27 inside a terminal string
     Utf8,       // inside a multi-byte character
@@ -94,6 +109,8 @@ class KeyDecoder final : public KeyReader {
   bool utf8(unsigned char b);
   bool sequence(unsigned char b);
   bool string(unsigned char b);
+  bool maybeAnswer(unsigned char b);
+  void beginString(unsigned char introducer);
   void endString();
   void settle();
   void reset();
@@ -106,6 +123,11 @@ class KeyDecoder final : public KeyReader {
   std::string params_;            // parameter and intermediate bytes
   bool overlong_ = false;         // params_ ran out of room
   std::size_t stringBytes_ = 0;
+  bool answer_ = false;           // the sequence under way is an answer
+  bool broken_ = false;           // the string is no answer to keep
+  bool eightBit_ = false;         // the string began with its 8-bit control
+  std::int64_t answerDeadline_ = 0;
+  std::int64_t feedMs_ = 0;       // the time of the read being consumed
   bool awaiting_ = false;
   cp437::Charset charset_ = cp437::Charset::Utf8;
   std::string reply_;              // the OSC answer being read

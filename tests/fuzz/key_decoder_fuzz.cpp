@@ -135,11 +135,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (pos < bytes.size()) {
       const std::size_t n = 1 + rng.below(static_cast<std::uint32_t>(
                                      std::min<std::size_t>(bytes.size() - pos, 24)));
-      now += rng.below(200);  // a late read does not settle anything by itself
+      // A late read does not settle anything by itself; an answer's parts
+      // come within its bound, counted from its start.
+      if (!split.inAnswer()) now += rng.below(200);
       split.feed(bytes.substr(pos, n), now);
       pos += n;
       if (const auto dl = split.deadline()) {
-        if (*dl != now + KeyDecoder::kEscTimeoutMs) fail("deadline not Esc wait after the read");
+        if (split.inAnswer() ? *dl <= now || *dl > now + KeyDecoder::kAnswerBoundMs
+                             : *dl != now + KeyDecoder::kEscTimeoutMs)
+          fail("deadline not the Esc wait or the answer's bound after the read");
         drain(split, now + static_cast<std::int64_t>(rng.below(KeyDecoder::kEscTimeoutMs)), keys);
         if (!split.hasPending()) fail("an unfinished sequence is not pending");
       } else {
@@ -170,8 +174,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::uint32_t action = rng.below(16);
       const std::size_t before = keys.size();
       if (action == 0) {
-        // While answers are awaited, an answer being read outlives clear().
-        const bool inAnswer = d.awaitingReplies();
+        // An answer being read outlives clear().
+        const bool inAnswer = d.inAnswer();
         d.clear();
         if (!inAnswer && d.hasPending()) fail("pending after clear()");
         if (!inAnswer && d.deadline()) fail("a deadline after clear()");

@@ -384,10 +384,37 @@ TEST(KeyDecoder, TerminalRepliesGiveNoKey) {
   });
 }
 
-TEST(KeyDecoder, OverlongStringIsGivenUp) {
+// An answer far longer than any report is swallowed to its terminator, its
+// bytes never typed, however far past the bytes counted; one whose
+// terminator never comes is dropped at the answer's bound, and what comes
+// after is typing again.
+TEST(KeyDecoder, AnOverlongAnswerIsSwallowedToItsEnd) {
   const std::size_t n = KeyDecoder::kMaxStringBytes;
-  expectKeys(bytes("^[]") + std::string(n, 'x') + "ab", {ch('a'), ch('b')}, true);
-  expectKeys(bytes("^[]") + std::string(n - 1, 'x') + "ab", {ch('b')}, true);
+  for (const std::size_t length : {n - 1, n, n + 1, 5 * n}) {
+    const std::string in = bytes("^[]4;1;") + std::string(length, '1') + bytes("^M^Gab");
+    for (const std::size_t cut : {std::size_t{3}, n, n + 7, in.size() - 3, in.size()}) {
+      SCOPED_TRACE(std::to_string(length) + " bytes, cut at " + std::to_string(cut));
+      KeyDecoder d;
+      d.expectReplies();
+      Keys got;
+      d.feed(std::string_view(in).substr(0, cut), 0);
+      drain(d, 0, got);
+      d.feed(std::string_view(in).substr(cut), 10);
+      drain(d, 10, got);
+      EXPECT_EQ(got, (Keys{ch('a'), ch('b')}));
+      EXPECT_FALSE(d.hasPending());
+    }
+  }
+  constexpr auto bound = KeyDecoder::kAnswerBoundMs;
+  KeyDecoder d;
+  d.expectReplies();
+  d.feed(bytes("^[]4;1;") + std::string(2 * n, '1'), 0);
+  d.feed("23", bound - 1);
+  EXPECT_EQ(d.next(bound - 1), std::nullopt);
+  EXPECT_EQ(d.next(bound), std::nullopt);
+  d.feed("4", bound);
+  EXPECT_EQ(d.next(bound), ch('4'));
+  EXPECT_EQ(d.takeReplies(), std::vector<std::string>{});
 }
 
 // Unasked, ESC P ] X ^ _ are Alt keys and what follows is typing: a fast
@@ -397,14 +424,97 @@ TEST(KeyDecoder, StringStartsAreAltKeysUnlessAnswersAreAwaited) {
       {"^[P12^M", {alt('P'), ch('1'), ch('2'), ch(13)}},
       {"^[]1^C", {alt(']'), ch('1'), ch(3)}},
       {"^[X^[^^^[_a", {alt('X'), alt('^'), alt('_'), ch('a')}},
-      {"^[]11;rgb^G", {alt(']'), ch('1'), ch('1'), ch(';'), ch('r'), ch('g'), ch('b'), ch(7)}},
+      {"^[]12x^[P3x", {alt(']'), ch('1'), ch('2'), ch('x'), alt('P'), ch('3'), ch('x')}},
   });
+}
+
+// An answer to nothing asked (after the device attributes' answer, or
+// never asked) is dropped, never typed: it has the shape of an answer,
+// which no burst of typing after Alt+] or Alt+P takes.
+TEST(KeyDecoder, AnswersToNothingAskedAreDropped) {
+  expectTable({
+      {"^[]11;rgb^Ga", {ch('a')}},
+      {"^[]4;1;rgb:aaaa/0000/0000^[\\a", {ch('a')}},
+      {"^[P1$r2 q^[\\a", {ch('a')}},
+      {"^[P0$r^[\\a", {ch('a')}},
+  });
+  KeyDecoder d;
+  d.expectReplies();
+  d.feed(bytes("^[[?62;22c^[]4;1;rgb:aaaa/0000/0000^Ga"), 0);
+  EXPECT_EQ(d.next(0), ch('a'));
+  EXPECT_EQ(d.next(0), std::nullopt);
+  EXPECT_EQ(d.takeReplies(), std::vector<std::string>{});
+}
+
+// The 8-bit controls of an answer (CSI, OSC, DCS, ST) are read as their
+// ESC forms, in every character set: nothing of the answer is typed.
+TEST(KeyDecoder, EightBitAnswersAreAnswers) {
+  for (const cp437::Charset charset :
+       {cp437::Charset::Utf8, cp437::Charset::Latin1, cp437::Charset::Latin9}) {
+    SCOPED_TRACE(static_cast<int>(charset));
+    KeyDecoder d;
+    d.setCharset(charset);
+    d.expectReplies();
+    d.feed("\x9d" "4;1;rgb:aaaa/0000/0000\x9c" "\x90" "1$r2 q\x9c" "\x9b?62;22c" "a", 0);
+    EXPECT_EQ(d.next(0), ch('a'));
+    EXPECT_EQ(d.next(0), std::nullopt);
+    EXPECT_EQ(d.takeReplies(), std::vector<std::string>{"4;1;rgb:aaaa/0000/0000"});
+    EXPECT_FALSE(d.awaitingReplies());
+    // Unasked, the same: dropped.
+    d.feed("\x9d" "4;1;rgb:aaaa/0000/0000\a" "b", 1);
+    EXPECT_EQ(d.next(1), ch('b'));
+    EXPECT_EQ(d.next(1), std::nullopt);
+    EXPECT_EQ(d.takeReplies(), std::vector<std::string>{});
+  }
+}
+
+// An ESC inside an answer, before anything that starts no sequence, leaves
+// the rest of it the answer's: swallowed to its end, kept as no answer.
+TEST(KeyDecoder, AnEscInsideAnAnswerIsNotTyped) {
+  expectTableAwaiting({
+      {"^[]4;1;rgb:aa^[x/00/00^Ga", {ch('a')}},
+      {"^[]4;1;rgb:aa^[^M/00/00^[\\a", {ch('a')}},
+  });
+  KeyDecoder d;
+  d.expectReplies();
+  d.feed(bytes("^[]4;1;rgb:aaaa^[x/0000/0000^G^[]4;2;rgb:0000/aaaa/0000^G"), 0);
+  EXPECT_EQ(d.takeReplies(), std::vector<std::string>{"4;2;rgb:0000/aaaa/0000"});
+}
+
+// An answer cut in parts far apart in time (a slow link) is one answer:
+// it waits for its end up to the answer's bound, not the lone Esc's
+// deadline, wherever it is cut after its first two bytes; the device
+// attributes' answer the same.
+TEST(KeyDecoder, AnAnswerSplitInTimeIsOneAnswer) {
+  constexpr auto bound = KeyDecoder::kAnswerBoundMs;
+  const std::string in = bytes("^[]4;1;rgb:aaaa/0000/0000^[\\^[]12;rgb:ffff/ffff/ffff^G^[[?62;22c");
+  for (std::size_t cut = 2; cut < in.size(); ++cut) {
+    // A lone ESC, or ESC [, at the end of a read may be a key: those two
+    // cuts keep the lone Esc's deadline.
+    const bool afterEsc = in[cut - 1] == '\x1b' && in[cut] != '\\';
+    const bool afterCsi = in[cut - 1] == '[' && in[cut - 2] == '\x1b';
+    if (afterEsc || afterCsi) continue;
+    SCOPED_TRACE("cut at " + std::to_string(cut));
+    KeyDecoder d;
+    d.expectReplies();
+    d.feed(std::string_view(in).substr(0, cut), 0);
+    std::vector<std::string> replies = d.takeReplies();
+    EXPECT_EQ(d.next(KeyDecoder::kEscTimeoutMs), std::nullopt);
+    EXPECT_EQ(d.next(bound - 1), std::nullopt);
+    d.feed(std::string_view(in).substr(cut), bound - 1);
+    EXPECT_EQ(d.next(bound - 1), std::nullopt) << "the answer's rest was typed";
+    for (std::string& r : d.takeReplies()) replies.push_back(std::move(r));
+    EXPECT_EQ(replies, (std::vector<std::string>{"4;1;rgb:aaaa/0000/0000",
+                                                 "12;rgb:ffff/ffff/ffff"}));
+    EXPECT_FALSE(d.awaitingReplies());
+    EXPECT_FALSE(d.hasPending());
+  }
 }
 
 TEST(KeyDecoder, AnswersAreKeptAndTheDeviceAttributesEndTheWait) {
   const std::string in = bytes(
-      "1^[]4;1;rgb:aaaa/0000/0000^[\\2^[]12;rgb:ffff/ffff/ffff^G^[P1$r^[\\^[[?62;22c3^[P4");
-  const Keys keys = {ch('1'), ch('2'), ch('3'), alt('P'), ch('4')};
+      "1^[]4;1;rgb:aaaa/0000/0000^[\\2^[]12;rgb:ffff/ffff/ffff^G^[P1$r^[\\^[[?62;22c3^[Px");
+  const Keys keys = {ch('1'), ch('2'), ch('3'), alt('P'), ch('x')};
   expectKeys(in, keys, true);
   // Each cut of the bytes into reads gives the same answers.
   for (std::size_t cut = 0; cut < in.size(); ++cut) {
@@ -433,6 +543,8 @@ TEST(KeyDecoder, AnswersAreKeptAndTheDeviceAttributesEndTheWait) {
   late.expectReplies();
   late.feed(bytes("^[]4;2;rgb:0/c/0^["), 0);
   EXPECT_EQ(late.next(KeyDecoder::kEscTimeoutMs), std::nullopt);
+  EXPECT_EQ(late.takeReplies(), std::vector<std::string>{});
+  EXPECT_EQ(late.next(KeyDecoder::kAnswerBoundMs), std::nullopt);
   EXPECT_EQ(late.takeReplies(), std::vector<std::string>{"4;2;rgb:0/c/0"});
   EXPECT_FALSE(late.hasPending());
 
@@ -499,7 +611,9 @@ TEST(KeyDecoder, UnfinishedSequencesSettleAtTheirDeadline) {
       {{0, "^[^[", {}}, {t, "", {esc, esc}}},
       {{0, "^[[", {}}, {t, "", {alt('[')}}},
       {{0, "^[O", {}}, {t, "", {alt('O')}}},
-      {{0, "^[P", {alt('P')}}, {t, "", {}}},
+      // ESC P and ESC ] wait to see whether an answer's shape follows.
+      {{0, "^[P", {}}, {t, "", {alt('P')}}},
+      {{0, "^[]4", {}}, {t, "", {alt(']'), ch('4')}}},
       {{0, "^[^[[", {}}, {t, "", {esc, alt('[')}}},
       // Anything longer is dropped whole.
       {{0, "^[[1;5", {}}, {t, "", {}}, {t + 1, "D", {ch('D')}}},
@@ -508,12 +622,16 @@ TEST(KeyDecoder, UnfinishedSequencesSettleAtTheirDeadline) {
       // Each read gives the sequence a new deadline.
       {{0, "^[[", {}}, {t - 5, "1", {}}, {t + 5, "", {}}, {2 * t - 6, ";5D", {ctrlLeft}}},
   };
-  // While answers are awaited, a string start waits like ESC [.
+  // While answers are awaited, a string start is an answer begun: it
+  // waits for the answer's bound, counted from its first byte.
+  constexpr auto bound = KeyDecoder::kAnswerBoundMs;
   const std::vector<std::vector<Step>> awaitingScripts = {
-      {{0, "^[P", {}}, {t, "", {alt('P')}}},
-      {{0, "^[]", {}}, {t, "", {alt(']')}}},
-      {{0, "^[]11;rgb", {}}, {t, "", {}}, {t + 1, "a", {ch('a')}}},
-      {{0, "^[]11;rgb^[", {}}, {t, "", {}}},
+      {{0, "^[P", {}}, {t, "", {}}, {bound, "", {alt('P')}}},
+      {{0, "^[]", {}}, {t, "", {}}, {bound, "", {alt(']')}}},
+      {{0, "^[]11;rgb", {}}, {t, "", {}}, {bound - 1, "x", {}}, {bound, "", {}},
+       {bound + 1, "a", {ch('a')}}},
+      {{0, "^[]11;rgb^[", {}}, {t, "", {}}, {bound, "", {}}},
+      {{0, "^[[?62;", {}}, {t, "", {}}, {bound, "", {}}, {bound + 1, "2", {ch('2')}}},
   };
   auto run = [](const std::vector<std::vector<Step>>& list, bool awaiting) {
     for (std::size_t i = 0; i < list.size(); ++i) {
