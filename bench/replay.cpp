@@ -10,7 +10,7 @@
 #include "creation/program_flow.h"
 #include "tests/support/pty_program.h"
 #include "vt/key_decoder.h"
-#include "vt/program_modes.h"
+#include "vt/terminal_modes.h"
 #include "vt/renderer.h"
 #include "vt/run_mode.h"
 
@@ -122,8 +122,8 @@ ModeCodesSent modeCodesSent(bool answered) {
   ModeCodesSent codes;
   codes.start = modeCodes(mode).start;
   codes.undo = undoCodes(mode, reported);
-  codes.drawingStart = kProgramModes;
-  codes.drawingUndo = mode.family->undo;
+  codes.drawingStart = drawingModes(*mode.family).start;
+  codes.drawingUndo = drawingUndo(*mode.family);
   return codes;
 }
 

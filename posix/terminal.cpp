@@ -23,6 +23,7 @@
 #include "posix/tty_modes.h"
 #include "vt/key_decoder.h"
 #include "vt/renderer.h"
+#include "vt/terminal_modes.h"
 
 namespace {
 

@@ -18,8 +18,7 @@
 #include "posix/monotonic_clock.h"
 #include "posix/output_channel.h"
 #include "posix/tty_modes.h"
-#include "vt/program_modes.h"
-#include "vt/run_mode.h"
+#include "vt/terminal_modes.h"
 
 namespace terminal_state {
 namespace {
@@ -31,8 +30,13 @@ struct Codes {
   std::array<char, kMaxModeCodes> bytes{};
   std::size_t size = 0;
   void set(std::string_view text) {
-    size = std::min(text.size(), bytes.size());
-    std::copy_n(text.data(), size, bytes.data());
+    size = 0;
+    append(text);
+  }
+  void append(std::string_view text) {
+    const std::size_t n = std::min(text.size(), bytes.size() - size);
+    std::copy_n(text.data(), n, bytes.data() + size);
+    size += n;
   }
   std::string_view view() const { return {bytes.data(), size}; }
 };
@@ -49,10 +53,16 @@ volatile sig_atomic_t answersAwaited_ = 0;
 // them back on its return.
 char readAtStop_[4096];
 volatile sig_atomic_t readAtStopLength_ = 0;
+// Until the run's own are known, the drawing's, with no allocation: memory
+// may be short from the first instruction.
 const bool defaultsSet_ = [] {
-  start_.set(kProgramModes);
-  again_.set(kProgramModes);
-  undoSlots_[0].set(xtermFamily().undo);
+  eachDrawingCode(
+      xtermFamily(),
+      [](std::string_view start, std::string_view again) {
+        start_.append(start);
+        again_.append(again);
+      },
+      [](std::string_view undo) { undoSlots_[0].append(undo); });
   return true;
 }();
 

@@ -8,7 +8,7 @@
 // shortest is sent, as one string. Pure: no I/O, so tests can feed its bytes
 // to a terminal emulator.
 //
-// Every sequence the program sends to a terminal it draws on:
+// Every sequence the renderer sends to a terminal it draws on:
 //
 //   ESC [ r ; c H        place the cursor (ESC [ H top left, ESC [ r H column 1)
 //   ESC [ n A/B/C/D      move the cursor up/down/right/left by n
@@ -30,15 +30,14 @@
 //   ESC [ 3 SP q         blinking underline cursor (overwrite mode)
 //   ESC [ 1 SP q         blinking block cursor (insert mode)
 //   BEL                  the beep
-// and, from the terminal state (terminal_state.cpp), around the run:
-//   ESC [ ? 7 l          automatic wrap off: at the start and after a stop
-//   ESC [ 0 m, ESC [ ? 7 h, ESC [ 0 SP q, ESC [ ? 25 h
-//                        at the end or a stop: colours off, automatic wrap
-//                        on, the terminal's own cursor shape, cursor shown
+// and around the run the program's own modes (automatic wrap off, xterm's
+// Alt keys, the palette) with what gives each back, the renderer's
+// included: the table of terminal_modes.h, whose header lists every code.
 // A terminal family without some of these gets its own instead (see
 // terminal_family.h): line feeds on row 24 of the region for ESC [ n S,
-// SGR 0 for SGR 25, ESC [ ? 2 c / ESC [ ? 4 c for the cursor shapes
-// (ESC [ ? 0 c at the end), no colour codes, no cursor hiding.
+// SGR 0 for SGR 25, ESC [ ? 2 c / ESC [ ? 4 c for the cursor shapes, no
+// colour codes, no cursor hiding. The render tests check each family's
+// bytes against the codes its documentation lists.
 // A terminal that is given no escape codes (an output that is not one, or
 // TERM dumb, empty or unset) gets only text and LF, from the transcript or
 // the line output; the out-of-memory report at the start is text between

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "vt/run_mode.h"
 
-#include "vt/program_modes.h"
 
 namespace {
 
@@ -52,36 +51,4 @@ RunMode runMode(const StartSight& sight) {
       drawn && mode.keys == RunMode::Keys::Decoder && mode.family->altSendsEscape;
   mode.charset = cp437::charsetNamed(sight.codeset);
   return mode;
-}
-
-namespace {
-constexpr std::string_view kSaveAltMode = "\x1b[?1036s";
-constexpr std::string_view kAltSendsEscape = "\x1b[?1036h";
-constexpr std::string_view kRestoreAltMode = "\x1b[?1036r";
-}  // namespace
-
-ModeCodes modeCodes(const RunMode& mode) {
-  if (mode.screen != RunMode::Screen::Escapes) return {};
-  ModeCodes codes;
-  codes.again = kProgramModes;
-  if (mode.altSendsEscape) {
-    codes.again += kSaveAltMode;
-    codes.again += kAltSendsEscape;
-  }
-  codes.start = codes.again;
-  // The questions before the change, so that the answers carry the
-  // player's colours.
-  if (mode.asksColours) codes.start += palette::questions(mode.palette);
-  const std::string colours = palette::pcColours(mode.palette);
-  codes.start += colours;
-  codes.again += colours;
-  return codes;
-}
-
-std::string undoCodes(const RunMode& mode, const palette::PlayerColours& player) {
-  if (mode.screen != RunMode::Screen::Escapes) return {};
-  std::string codes = player.restoreCodes(mode.palette);
-  if (mode.altSendsEscape) codes += kRestoreAltMode;
-  codes += mode.family->undo;
-  return codes;
 }

@@ -81,15 +81,3 @@ struct RunMode {
 };
 
 RunMode runMode(const StartSight& sight);
-
-// The codes of the program's own modes on a terminal it draws on: sent at
-// the start (`start`, the questions about the player's colours among them)
-// and again after a stop (`again`), and those that undo them at the end,
-// with the player's colours as far as the terminal reported them. Empty
-// where the screen output is not the renderer.
-struct ModeCodes {
-  std::string start;
-  std::string again;
-};
-ModeCodes modeCodes(const RunMode& mode);
-std::string undoCodes(const RunMode& mode, const palette::PlayerColours& player);

@@ -14,15 +14,15 @@ constexpr Shapes kLinuxCursorSize{"\x1b[?2c", "\x1b[?4c"};
 constexpr Shapes kNoShapes{};
 
 constexpr TerminalFamily kXterm{"xterm", true, true, true, true, kDecscusr, true,
-                                Codes::Osc, true, "\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h"};
+                                Codes::Osc, true, kXtermBit};
 constexpr TerminalFamily kRxvt{"rxvt", true, true, true, true, kDecscusr, false,
-                               Codes::Osc, false, "\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h"};
+                               Codes::Osc, false, kRxvtBit};
 constexpr TerminalFamily kLinux{"linux", true, true, false, true, kLinuxCursorSize, true,
-                                Codes::LinuxConsole, false, "\x1b[0m\x1b[?7h\x1b[?0c\x1b[?25h"};
+                                Codes::LinuxConsole, false, kLinuxBit};
 constexpr TerminalFamily kVt220{"vt220", false, true, false, true, kNoShapes, true,
-                                Codes::None, false, "\x1b[0m\x1b[?7h\x1b[?25h"};
+                                Codes::None, false, kVt220Bit};
 constexpr TerminalFamily kVt100{"vt100", false, false, false, false, kNoShapes, true,
-                                Codes::None, false, "\x1b[0m\x1b[?7h"};
+                                Codes::None, false, kVt100Bit};
 
 bool startsWith(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;

@@ -34,6 +34,12 @@
 
 #include "vt/palette.h"
 
+inline constexpr unsigned kXtermBit = 1;
+inline constexpr unsigned kRxvtBit = 2;
+inline constexpr unsigned kLinuxBit = 4;
+inline constexpr unsigned kVt220Bit = 8;
+inline constexpr unsigned kVt100Bit = 16;
+
 struct TerminalFamily {
   // The codes that give the cursor its shape: an underline in overwrite
   // mode, a block or the lower half in insert mode; empty where the family
@@ -52,9 +58,9 @@ struct TerminalFamily {
   bool blink;          // SGR 5 shows as blinking (or at least readably)
   palette::Codes palette;
   bool altSendsEscape;  // ESC [ ? 1036 s / h / r
-  // What puts the terminal's own modes back at the end of the run: the
-  // colours, automatic wrap, the cursor's shape and its display.
-  std::string_view undo;
+  // The family's bit, by which the modes the program sets name the
+  // families that take them (terminal_modes.h).
+  unsigned bit;
 };
 
 // The family of a TERM value (nothing or empty: the default).

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "console/cp437.h"
-#include "vt/program_modes.h"
+#include "vt/terminal_modes.h"
 #include "web/page_bridge.h"
 
 namespace {
@@ -31,7 +31,7 @@ void WebBackend::attach(Screen& screen) {
 void WebBackend::present(Screen& screen) {
   std::string bytes;
   if (!modesSent_) {
-    bytes = kProgramModes;
+    bytes = drawingModes(xtermFamily()).start;
     modesSent_ = true;
   }
   bytes += output_.render(screen);

@@ -26,6 +26,7 @@
 #include "tests/support/pty_program.h"
 #include "tmux_session.h"
 #include "vt/run_mode.h"
+#include "vt/terminal_modes.h"
 #include "vt/sequence_end.h"
 
 namespace e2e {

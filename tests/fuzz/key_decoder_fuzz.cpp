@@ -86,10 +86,12 @@ void drain(KeyDecoder& d, std::int64_t now, std::vector<Key>& out) {
 // Settles and takes everything left: a read long after every deadline must
 // leave nothing pending.
 void finish(KeyDecoder& d, std::int64_t& now, std::vector<Key>& out) {
+  // An answer waits for its bound; anything else the Esc wait.
+  const std::int64_t wait = d.inAnswer() ? KeyDecoder::kAnswerBoundMs : KeyDecoder::kEscTimeoutMs;
   if (const auto dl = d.deadline()) {
-    if (*dl > now + KeyDecoder::kEscTimeoutMs) fail("deadline further off than the Esc wait");
+    if (*dl > now + wait) fail("deadline further off than the Esc wait or the answer's bound");
   }
-  now += KeyDecoder::kEscTimeoutMs + 1;
+  now += wait + 1;
   drain(d, now, out);
   if (d.hasPending()) fail("something stays pending after its deadline");
   if (d.deadline()) fail("a deadline stays after everything was settled");

@@ -17,6 +17,7 @@
 #include "console/cp437.h"
 #include "tests/render/render_rig.h"
 #include "vt/run_mode.h"
+#include "vt/terminal_modes.h"
 #include "vt/terminal_family.h"
 
 namespace {
@@ -235,7 +236,7 @@ TEST_P(RenderFamily, PictureAndCodesFitTheFamily) {
   }
   // The text window scrolled as it should, row 25 kept: checked in the
   // picture above; the codes that put the terminal back fit the list too.
-  EXPECT_EQ(codesOutside(family.undo, list), std::vector<std::string>{});
+  EXPECT_EQ(codesOutside(drawingUndo(family), list), std::vector<std::string>{});
 }
 
 // The codes of the program's modes, around the run: each is one of the
@@ -258,7 +259,7 @@ TEST_P(RenderFamily, ModeCodesFitTheFamily) {
   EXPECT_EQ(codesOutside(undo, list, true), std::vector<std::string>{});
   // Always automatic wrap off at the start, and the family's own undo last.
   EXPECT_EQ(codes.start.substr(0, 5), "\x1b[?7l");
-  EXPECT_EQ(undo.substr(undo.size() - family.undo.size()), family.undo);
+  EXPECT_EQ(undo.substr(undo.size() - drawingUndo(family).size()), drawingUndo(family));
 
   const bool osc = family.palette == palette::Codes::Osc;
   const std::size_t lastQuestion = codes.start.rfind(";?\a");
