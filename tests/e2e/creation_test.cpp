@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "scenario.h"
+#include "creation/program_flow.h"
 #include "pane_snapshot.h"
 #include "tmux_session.h"
 
@@ -277,7 +278,7 @@ TEST(CreationE2ERestart, NineAtTheRaceMenuStartsTheNextPassRightBelow) {
   EXPECT_TRUE(rowIs(screen, 9, "Total :        36", kLightRed));
   EXPECT_TRUE(rowIs(screen, 10, "Race", kLightGreen));
   EXPECT_FALSE(screen.contains("(1) avec")) << shown(screen);
-  EXPECT_FALSE(screen.contains("Quelmar v1.4")) << shown(screen);
+  EXPECT_FALSE(screen.contains(kVersionText)) << shown(screen);
   // The new pass is a whole pass: it reaches its sheet.
   ASSERT_TRUE(play(quelmar, toFinalMenu(kTens, "6", "1")));
   EXPECT_TRUE(quelmar.waitForGolden(Golden::fixture("sheet_sylphelin_final_menu.screen")));
@@ -301,7 +302,7 @@ TEST(CreationE2ERestart, OneAtTheLevelMenuStartsANewPassBelowWithoutClearOrTitle
   // screen is that of any pass.
   for (const Answer& answer : toLevelMenu({"12", "18", "3", "7", "16", "9"}, "2", "2")) {
     ASSERT_TRUE(waitForQuestion(quelmar, answer.first));
-    EXPECT_FALSE(quelmar.lastScreen().contains("Quelmar v1.4")) << shown(quelmar.lastScreen());
+    EXPECT_FALSE(quelmar.lastScreen().contains(kVersionText)) << shown(quelmar.lastScreen());
     EXPECT_FALSE(quelmar.lastScreen().contains("Programe de Tobrel"))
         << shown(quelmar.lastScreen());
     quelmar.typeLine(answer.second);

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "program_runs.h"
+#include "creation/program_flow.h"
 
 namespace e2e {
 namespace {
@@ -157,7 +158,7 @@ TEST_P(LineModeE2E, KeysThatSendCodesShowAsTextOnTheLine) {
     for (const std::string& key : c.keys) session.sendKey(key);
     ASSERT_TRUE(session.waitForText(c.shown)) << session.lastScreen().dump();
     const PaneSnapshot shown = session.lastScreen();
-    EXPECT_TRUE(shown.contains("Quelmar v1.4")) << "the terminal was reset";
+    EXPECT_TRUE(shown.contains(kVersionText)) << "the terminal was reset";
     const auto row = shown.find(c.shown);
     ASSERT_TRUE(row);
     EXPECT_EQ(shown.rowTextTrimmed(row->first - 1), "tal") << "a row above was written over";

@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include "scenario.h"
+#include "creation/program_flow.h"
 #include "golden_update.h"
 #include "pane_snapshot.h"
 #include "processes.h"
@@ -222,7 +223,7 @@ TEST(PlainOutputE2E, APipelineThatStopsReadingEndsTheRun) {
     std::optional<std::string> out = readWholeFile(session.directory() / "out.txt");
     ASSERT_TRUE(out);
     EXPECT_EQ(out->size(), 100u);
-    EXPECT_EQ(out->rfind("Quelmar v1.4\n", 0), 0u) << *out;
+    EXPECT_EQ(out->rfind(std::string(kVersionText) + "\n", 0), 0u) << *out;
     const std::string err = readWholeFile(session.directory() / "err.txt").value_or("");
     const std::string message =
         std::string("quelmar: écriture impossible : tube rompu\n");

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include "scenario.h"
+#include "creation/program_flow.h"
 #include "pane_snapshot.h"
 #include "processes.h"
 #include "tmux_session.h"
@@ -114,7 +115,7 @@ TEST(StartE2EArguments, HelpAndVersionAnswerOnStandardOutputAndAnythingElseIsRef
       ASSERT_FALSE(direct.out.empty());
       EXPECT_EQ(direct.out.back(), '\n');
       if (run.args[0] == "--version") {
-        EXPECT_EQ(direct.out, "Quelmar v1.4\n");
+        EXPECT_EQ(direct.out, std::string(kVersionText) + "\n");
       } else {
         EXPECT_EQ(direct.out.rfind("Usage: quelmar", 0), 0u) << direct.out;
         EXPECT_NE(direct.out.find("  --lignes "), std::string::npos) << direct.out;

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "scenario.h"
+#include "creation/program_flow.h"
 #include "pane_snapshot.h"
 #include "tmux_session.h"
 
@@ -186,7 +187,7 @@ TEST_P(TerminalsE2ELineMode, QuestionsShowAndAPassEndsWithTheSheet) {
 
   ASSERT_TRUE(waitForQuestion(quelmar, kFirstPrompt));
   const PaneSnapshot first = quelmar.lastScreen();
-  const auto title = first.find("Quelmar v1.4");
+  const auto title = first.find(kVersionText);
   ASSERT_TRUE(title) << first.dump();
   EXPECT_TRUE(first.contains("Programe de Tobrel"));
   EXPECT_LT(title->first, first.cursorRow());
@@ -214,7 +215,7 @@ TEST_P(TerminalsE2ELineMode, QuestionsShowAndAPassEndsWithTheSheet) {
       },
       "the sheet's rows and the final menu"));
   quelmar.typeLine("1");
-  ASSERT_TRUE(quelmar.waitForText("Merci d'avoir utilisé Quelmar v1.4"));
+  ASSERT_TRUE(quelmar.waitForText("Merci d'avoir utilisé " + std::string(kVersionText)));
   EXPECT_EQ(quelmar.waitForExit(), 0);
 
   const std::string out = rawOutput(quelmar, "Merci");

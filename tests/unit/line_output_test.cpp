@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "creation/program_flow.h"
 #include "plain/transcript.h"
 
 namespace {
@@ -275,9 +276,9 @@ TEST(LineOutput, TheQuestionAgainOnALineOfItsOwn) {
   Screen s;
   LineOutput out;
   out.attach(s);
-  print(s, "Quelmar v1.4");
+  print(s, kVersionText);
   print(s, "Dextérité ", PrintSeparator::Semicolon);
-  EXPECT_EQ(out.take(s), "Quelmar v1.4\nDextérité ");
+  EXPECT_EQ(out.take(s), std::string(kVersionText) + "\nDextérité ");
   out.askAgain();
   EXPECT_EQ(out.take(s), "\nDextérité ");
   EXPECT_EQ(out.take(s), "") << "once";

@@ -11,6 +11,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { goldenRowText, loadFixture } from './golden.mjs';
+import { versionText } from './version.mjs';
 import {
   buildDir, kAdjustQuestion, kFinalQuestion, kTens, pageBuilt, pagesForTests, phone, toFinalMenu,
 } from './page_session.mjs';
@@ -99,7 +100,7 @@ describe('the run as text for screen readers', () => {
     // The sheet: every row of the screen, once, in order, with its menu.
     assert.deepEqual(all[9], goldenLines(loadFixture('sheet_human_final_menu.screen'),
                                          rows(1, 22)));
-    assert.deepEqual(all[10], ['Merci d\'avoir utilisé Quelmar v1.4',
+    assert.deepEqual(all[10], [`Merci d'avoir utilisé ${versionText}`,
                                'Pour Tout contact écrivez moi à: quelmar@example.org']);
   });
 
@@ -128,7 +129,7 @@ describe('the run as text for screen readers', () => {
       for (const child of node.children ?? []) walk(child);
     };
     walk(await s.tab.accessibility.snapshot());
-    for (const wanted of ['heading:Texte de la partie', 'log:', 'StaticText:Quelmar v1.4',
+    for (const wanted of ['heading:Texte de la partie', 'log:', `StaticText:${versionText}`,
                           'StaticText:Dextérité', 'group:Console de Quelmar',
                           'textbox:Réponse', 'button:Contraste élevé']) {
       assert.ok(names.includes(wanted), `no ${wanted} in\n${names.join('\n')}`);
@@ -323,7 +324,7 @@ describe('the keyboard alone', () => {
     await s.waitForQuestion('Dextérité ');
     assert.equal(await activeId(s), 'console');
     const lines = await logLines(s);
-    assert.equal(lines[0], 'Quelmar v1.4', 'the new run\'s text starts afresh');
+    assert.equal(lines[0], versionText, 'the new run\'s text starts afresh');
   });
 });
 

@@ -12,6 +12,7 @@ import { mkdirSync, mkdtempSync, readFileSync, rmSync, existsSync } from 'node:f
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { goldenRowText, loadFixture } from './golden.mjs';
+import { versionText } from './version.mjs';
 import {
   buildDir, kFinalQuestion, kRaceQuestion, kTens, pageBuilt, pagesForTests, purchase,
   toFinalMenu,
@@ -117,10 +118,10 @@ describe('the golden screens of the tmux tests, in the page', () => {
 });
 
 describe('the page', () => {
-  test('is French, named Quelmar v1.4, and the console has the focus', async () => {
+  test(`is French, named ${versionText}, and the console has the focus`, async () => {
     const s = await openPage();
     assert.equal(await s.tab.evaluate(() => document.documentElement.lang), 'fr');
-    assert.equal(await s.tab.title(), 'Quelmar v1.4');
+    assert.equal(await s.tab.title(), versionText);
     await s.waitForQuestion('Dextérité ');
     assert.equal(await s.tab.evaluate(() => document.activeElement.classList
       .contains('xterm-helper-textarea')), true, 'typing goes to the console at once');
@@ -243,7 +244,7 @@ describe('the key table, typed in the page', () => {
     await s.tab.mouse.up();
     await s.press('c', 'Control');
     await s.tab.waitForFunction(() => !window.quelmar.term.hasSelection(), { timeout: 5000 });
-    assert.equal(await clipboardText(), 'Quelmar v1.4');
+    assert.equal(await clipboardText(), versionText);
     await s.typeLine('10');
     await s.waitForQuestion('Force ');
   });

@@ -11,6 +11,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { loadFixture } from './golden.mjs';
+import { versionText } from './version.mjs';
 import {
   buildDir, kAttributePrompts, kTens, pageBuilt, pagesForTests, phone, toFinalMenu,
 } from './page_session.mjs';
@@ -437,7 +438,7 @@ describe('the keyboard alone on a phone, with the key bar', () => {
     const lines = await s.tab.$eval('#run-text', (log) => [...log.children].map((update) =>
       [...update.childNodes].map((node) => node.textContent).filter((text) => text !== ''))
       .flat());
-    assert.equal(lines[0], 'Quelmar v1.4');
+    assert.equal(lines[0], versionText);
     assert.ok(!lines.some((line) => line.includes('Rupture')), lines.join('\n'));
     await s.type('12');
     await key('Début');
