@@ -183,26 +183,15 @@ TEST_F(PurchaseScreen, NewPassStartsFromTheFullBudgetBelowTheLastOne) {
 
 using RaceScreen = CreationScreen;
 
-TEST_F(RaceScreen, MenuAndQuestionsInTheirColours) {
+// The menu, the question and the adjustment question, their rows and
+// colours, are the golden screens' (purchase_total_race_menu.screen,
+// creation_level_lines_menu.screen); here what they leave behind.
+TEST_F(RaceScreen, BothAnswersAreKeptAndTheQuestionsColourStays) {
   setAttributes(record, {10, 10, 10, 10, 10, 10});
   answer({"2", "2"});
   EXPECT_EQ(chooseRace(console, record), Road::Onward);
   askAdjustment(console, record);
-  expectRows(1, {
-                    {"Race", 10},
-                    {"1 Elfe", 11},
-                    {"2 Homme", 11},
-                    {"3 Nain", 11},
-                    {"4 obsidien", 11},
-                    {"5 Ork", 11},
-                    {"6 Sylphelin", 11},
-                    {"7 Troll", 11},
-                    {"8 T'skrang", 11},
-                    {"0 Sans", 11},
-                    {"9 debut", 11},
-                    {"choix :2", 10},
-                    {"(1) avec modification des attribut  (2) sans 2", 15},
-                });
+  expectRow(13, screenRow("(1) avec modification des attribut  (2) sans 2"), 15);
   expectCursor(14, 1);
   EXPECT_EQ(screen().color(), 15) << "the level lines keep the question's colour";
   EXPECT_EQ(record.menuChoice, 2);
@@ -402,31 +391,14 @@ void runPassOfTens(FakeBackend& backend, Console& console, CharacterRecord& reco
 
 using SheetScreen = CreationScreen;
 
-TEST_F(SheetScreen, HumanOfTensFillsNineteenRows) {
+// The sheets' rows and colours are the golden screens'
+// (sheet_human_final_menu.screen, sheet_sylphelin_final_menu.screen, the
+// same passes); here where the sheet leaves the cursor and its colour, and
+// what it keeps in the record that no screen shows.
+TEST_F(SheetScreen, HumanOfTensEndsOnRow20AndKeepsTheFlightItDoesNotShow) {
   runPassOfTens(backend, console, record, "2", "1");
   showCharacterSheet(console, record);
 
-  expectRows(1, {
-      {"Dextérité :  10             Niveau : 5    dé :1D8", 10},
-      {"Force :      10             Niveau : 5    dé :1D8", 10},
-      {"Endurance :  10             Niveau : 5    dé :1D8", 10},
-      {"Perception : 10             Niveau : 5    dé :1D8", 10},
-      {"Volonté :    10             Niveau : 5    dé :1D8", 10},
-      {"Charisme :   10             Niveau : 5    dé :1D8", 10},
-      {"A Pieds :deplacement en course : 50       deplacement en combat : 25", 15},
-      {"Protection Mystique : 0", 14},
-      {"Point de vie : 31", 14},
-      {"Blessures graves : 8", 14},
-      {"Seuil d'inconscience : 22", 14},
-      {"jet de recuperation : 2     dés de récupération :1D8", 14},
-      {"Defence physique : 6", 13},
-      {"Defense magique : 6", 13},
-      {"Defence scocial : 6", 13},
-      {"Capacité de tansport/levage :35/70", 12},
-      {"Initiative : 5 Dés d'Initiative :1D8", 12},
-      {"Dés d'action Karmique :1D8", 10},
-      {"Cout : 6      Karma de départ : 10        Karma maximum : 40", 10},
-  });
   expectBlankFrom(20);
   expectCursor(20, 1);
   EXPECT_EQ(screen().color(), 10);
@@ -436,32 +408,10 @@ TEST_F(SheetScreen, HumanOfTensFillsNineteenRows) {
   EXPECT_EQ(record.flightCombatMovement, 25);
 }
 
-TEST_F(SheetScreen, SylphelinShowsFlightAndThePhysicalDefenceBonus) {
+TEST_F(SheetScreen, SylphelinEndsOnRow21AndStoresNoDefenceBonus) {
   runPassOfTens(backend, console, record, "6", "1");
   showCharacterSheet(console, record);
 
-  expectRows(1, {
-      {"Dextérité :  11             Niveau : 5    dé :1D8", 10},
-      {"Force :      6              Niveau : 3    dé :1D4", 10},
-      {"Endurance :  7              Niveau : 4    dé :1D6", 10},
-      {"Perception : 11             Niveau : 5    dé :1D8", 10},
-      {"Volonté :    10             Niveau : 5    dé :1D8", 10},
-      {"Charisme :   12             Niveau : 5    dé :1D8", 10},
-      {"A Pieds :deplacement en course : 30       deplacement en combat : 15", 15},
-      {"En Vol :deplacement en course : 60        deplacement en combat : 30", 15},
-      {"Protection Mystique : 0", 14},
-      {"Point de vie : 27", 14},
-      {"Blessures graves : 6", 14},
-      {"Seuil d'inconscience : 18", 14},
-      {"jet de recuperation : 1     dés de récupération :1D6", 14},
-      {"Defence physique : 9", 13},
-      {"Defense magique : 7", 13},
-      {"Defence scocial : 7", 13},
-      {"Capacité de tansport/levage :17.5/35", 12},
-      {"Initiative : 5 Dés d'Initiative :1D8", 12},
-      {"Dés d'action Karmique :1D10", 10},
-      {"Cout : 5      Karma de départ : 15        Karma maximum : 60", 10},
-  });
   expectBlankFrom(21);
   expectCursor(21, 1);
   EXPECT_EQ(record.physicalDefense, 7) << "the bonus is printed, not stored";

@@ -40,14 +40,8 @@ TEST(PurchaseCostTable, ValuesWithoutARowCostNothing) {
 
 // --- races
 
-TEST(RaceTable, MenuLinesInMenuOrder) {
-  const std::vector<std::string> expected = {"1 Elfe",  "2 Homme",     "3 Nain",
-                                             "4 obsidien", "5 Ork",    "6 Sylphelin",
-                                             "7 Troll", "8 T'skrang", "0 Sans"};
-  std::vector<std::string> lines;
-  for (const RaceRow& row : raceTable) lines.emplace_back(row.menuLine);
-  EXPECT_EQ(lines, expected);
-}
+// The menu's lines, in their order and colours, are the golden race menu's
+// (tests/e2e/fixtures/purchase_total_race_menu.screen).
 
 TEST(RaceTable, FindRaceRowMatchesTheExactChoiceOnly) {
   struct Case {
