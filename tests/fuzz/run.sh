@@ -33,15 +33,11 @@ if ! command -v clang++ >/dev/null 2>&1 || ! probe_fuzzer; then
   install_needed "The fuzz run" || exit 1
 fi
 
-cxxflags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-  -fno-omit-frame-pointer -Wall -Wextra -Werror -I "$top")
-
+# Every source the targets are built from gets the sanitizers and the
+# fuzzer's instrumentation; CMake says which sources those are.
+flags="-g -O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
+flags+=" -fno-omit-frame-pointer"
 targets=(number_reader key_decoder line_editor)
-declare -A sources=(
-  [number_reader]="console/number_reader.cpp"
-  [key_decoder]="vt/key_decoder.cpp console/cp437.cpp"
-  [line_editor]="console/line_editor.cpp console/screen.cpp console/cp437.cpp console/number_format.cpp"
-)
 declare -A dicts=(
   [number_reader]="$here/numbers.dict"
   [key_decoder]="$here/keys.dict"
@@ -50,23 +46,25 @@ declare -A dicts=(
 declare -A maxlen=([number_reader]=300 [key_decoder]=6000 [line_editor]=2048)
 
 echo "== building into $out"
-build_pids=()
-for t in "${targets[@]}"; do
-  srcs=()
-  for s in ${sources[$t]}; do srcs+=("$top/$s"); done
-  clang++ "${cxxflags[@]}" "$here/${t}_fuzz.cpp" "${srcs[@]}" -o "$out/${t}_fuzz" \
-    >"$out/${t}_build.log" 2>&1 &
-  build_pids+=($!)
-done
-failed=0
-for i in "${!targets[@]}"; do
-  if ! wait "${build_pids[$i]}"; then
-    echo "build of ${targets[$i]}_fuzz failed:" >&2
-    cat "$out/${targets[$i]}_build.log" >&2
-    failed=1
-  fi
-done
-[ "$failed" = 0 ] || exit 1
+generator=()
+if [ ! -f "$out/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
+if ! cmake -S "$top" -B "$out" "${generator[@]}" -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DQUELMAR_WERROR=ON -DQUELMAR_FUZZ=ON >"$out/configure.log" 2>&1; then
+  cat "$out/configure.log" >&2
+  echo "configure of the fuzz targets failed" >&2
+  exit 1
+fi
+fuzz_targets=()
+for t in "${targets[@]}"; do fuzz_targets+=("${t}_fuzz"); done
+if ! cmake --build "$out" -j "$(nproc 2>/dev/null || echo 2)" --target "${fuzz_targets[@]}" \
+    >"$out/build.log" 2>&1; then
+  grep -E 'error|FAILED' "$out/build.log" | head -40 >&2
+  echo "build of the fuzz targets failed (the whole log: $out/build.log)" >&2
+  exit 1
+fi
+# Copied fresh for each run: the crash files newer than the copy are this run's.
+for t in "${targets[@]}"; do cp "$out/tests/fuzz/${t}_fuzz" "$out/${t}_fuzz"; done
 echo "   built in $((SECONDS - start)) s"
 
 # The targets run side by side, each on its own copy of the seeds.
