@@ -5,10 +5,10 @@
 # warnings as errors, and runs every test: the layer and licence checks; with CTest the
 # unit tests, the render tests through a terminal emulator and the
 # end-to-end tests in tmux; the Windows cross-build with its unit tests
-# under wine; the sanitizer build with whole piped sessions;
-# a bounded fuzzing run of each input parser; the web page built with
-# Emscripten and its browser tests in Chromium. Exits non-zero on any
-# failure.
+# under wine and its end-to-end tests in wine console windows; the
+# sanitizer build with whole piped sessions; a bounded fuzzing run of each
+# input parser; the web page built with Emscripten and its browser tests in
+# Chromium. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -39,19 +39,27 @@ need x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix
 need wine wine
 need wine64 wine64
 need /usr/src/googletest/CMakeLists.txt googletest
+# The Windows edition end to end: a wine console window on a private X
+# server, keys typed with xdotool, X key repeat turned off with xset.
+need Xvfb xvfb
+need xdotool xdotool
+need xset x11-xserver-utils
 install_needed "The tests" || exit 1
 
 bash tests/check_layers.sh
 bash tests/check_licence.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELMAR_WERROR=ON -DQUELMAR_TESTS=ON \
-  -DQUELMAR_BENCH=ON -DQUELMAR_TESTS_REQUIRED=ON
+  -DQUELMAR_BENCH=ON -DQUELMAR_TESTS_REQUIRED=ON -DQUELMAR_WINDOWS_BUILD="$PWD/build-windows"
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
+# The Windows end-to-end tests (label windows) wait for the cross build.
+ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300 -LE windows
 
 # The Windows edition and every portable folder built for Windows, their
 # unit tests run under wine.
 bash windows/build.sh build-windows -DQUELMAR_TESTS=ON -DQUELMAR_TESTS_REQUIRED=ON
 ctest --test-dir build-windows --output-on-failure -j "$jobs" --timeout 300
+# ... and end to end: the exes of the cross build in wine console windows.
+ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300 -L windows
 
 bash tests/sanitize.sh build-asan
 bash tests/fuzz/run.sh build-fuzz
