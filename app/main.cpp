@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
   // instead, before it is drawn.
   if (terminal->drawsScreen()) {
     if (const std::string sign = screenReaderSign(systemSigns()); !sign.empty())
-      (void)writeAll(STDERR_FILENO, screenReaderNote(sign));
+      (void)writeAll(STDERR_FILENO, screenReaderNote(sign, terminal->charset()));
   }
 
   const RunOutcome outcome = runProgram(*console);

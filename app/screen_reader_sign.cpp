@@ -54,8 +54,11 @@ StartSigns systemSigns() {
   };
 }
 
-std::string screenReaderNote(const std::string& sign) {
+std::string screenReaderNote(const std::string& sign, cp437::Charset charset) {
   // Its own line on a terminal in raw mode too: a carriage return first.
-  return "quelmar : un lecteur d'écran semble actif (" + sign +
-         ") ; quelmar --lignes écrit la partie ligne par ligne, pour lui.\r\n";
+  // Its "é" in the terminal's own set: a Latin-1 terminal shows UTF-8 as
+  // two letters.
+  const std::string note = "quelmar : un lecteur d'écran semble actif (" + sign +
+                           ") ; quelmar --lignes écrit la partie ligne par ligne, pour lui.";
+  return cp437::toText(cp437::fromUtf8(note), charset) + "\r\n";
 }

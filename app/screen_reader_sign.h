@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "console/cp437.h"
+
 struct StartSigns {
   // getenv's answer for a name: nullptr when unset.
   std::function<const char*(const char*)> environment;
@@ -25,5 +27,6 @@ std::string screenReaderSign(const StartSigns& signs);
 // The signs of this system: the environment, the file system, /proc.
 StartSigns systemSigns();
 
-// The note, one line, naming the sign.
-std::string screenReaderNote(const std::string& sign);
+// The note, one line, naming the sign, in the terminal's character set.
+std::string screenReaderNote(const std::string& sign,
+                             cp437::Charset charset = cp437::Charset::Utf8);

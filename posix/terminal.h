@@ -42,6 +42,8 @@ class Terminal final : public Backend, private KeySource {
   bool interactive() const override { return mode_.interactive; }
   // The screen is drawn with escape codes (not written as lines).
   bool drawsScreen() const { return mode_.screen == RunMode::Screen::Escapes; }
+  // The character set the terminal shows, found in the locale.
+  cp437::Charset charset() const { return mode_.charset; }
   void pause() override;
 
   // The end of the run: the last screen stays, the cursor stands where the

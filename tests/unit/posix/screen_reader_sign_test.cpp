@@ -53,6 +53,17 @@ TEST(ScreenReaderSign, TheNoteNamesTheSignAndTheLineMode) {
   EXPECT_NE(note.find("quelmar --lignes"), std::string::npos) << note;
   EXPECT_EQ(note.substr(note.size() - 2), "\r\n");
   EXPECT_EQ(note.find('\n'), note.size() - 1) << "one line";
+  EXPECT_NE(note.find("\xc3\xa9" "cran"), std::string::npos) << "UTF-8 by default";
+}
+
+// A terminal in Latin-1 or Latin-9 gets its "é" as one byte: UTF-8 would
+// show there as two letters.
+TEST(ScreenReaderSign, TheNoteIsInTheTerminalsCharacterSet) {
+  for (const cp437::Charset charset : {cp437::Charset::Latin1, cp437::Charset::Latin9}) {
+    const std::string note = screenReaderNote("Orca", charset);
+    EXPECT_NE(note.find("\xe9" "cran"), std::string::npos) << note;
+    EXPECT_EQ(note.find('\xc3'), std::string::npos) << note;
+  }
 }
 
 }  // namespace
