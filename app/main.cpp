@@ -8,13 +8,13 @@
 // the first allocation on, ends with "Mémoire insuffisante" and status 0.
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <unistd.h>
 
 #include "app/screen_reader_sign.h"
@@ -22,6 +22,7 @@
 #include "console/console.h"
 #include "console/run_end.h"
 #include "creation/memory_reserve.h"
+#include "creation/program_arguments.h"
 #include "creation/program_flow.h"
 #include "creation/program_run.h"
 #include "posix/terminal.h"
@@ -31,7 +32,6 @@
 namespace {
 
 constexpr int kWriteFailedStatus = 1;
-constexpr int kBadArgumentStatus = 2;
 
 // The end of a run that ran out of memory, once the terminal is put back:
 // nothing is allocated to say so.
@@ -69,61 +69,6 @@ int writeFailed(int error) {
   return kWriteFailedStatus;
 }
 
-// What the arguments say, when they end the program at once: the text, the
-// descriptor it goes to and the exit status.
-struct ArgumentAnswer {
-  std::string text;
-  int fd;
-  int status;
-};
-
-constexpr std::string_view kLines = "--lignes";
-constexpr std::string_view kTerminalColours = "--couleurs-du-terminal";
-
-// The arguments: --help or --version alone answer at once; the options
-// (each once, in any order) go to the run; anything else is refused.
-std::optional<ArgumentAnswer> answerArguments(int argc, char** argv, StartOptions& options) {
-  if (argc <= 1) return std::nullopt;
-  const bool help = std::strcmp(argv[1], "--help") == 0;
-  const bool version = std::strcmp(argv[1], "--version") == 0;
-  if (argc == 2 && help) {
-    return ArgumentAnswer{
-        "Usage: quelmar [--lignes] [--couleurs-du-terminal] (lecteur d'écran : --lignes)\n"
-        "Crée un personnage pas à pas : attributs, race, niveaux, feuille de personnage.\n"
-        "Les réponses se lisent au clavier ou sur l'entrée standard, une par ligne.\n"
-        "  --lignes                écrit la partie ligne par ligne sans dessiner l'écran,\n"
-        "                          pour un lecteur d'écran ou une plage braille (Orca,\n"
-        "                          NVDA, speakup, BRLTTY) ; chaque réponse se tape comme\n"
-        "                          une ligne du terminal\n"
-        "  --couleurs-du-terminal  garde les couleurs du terminal au lieu de celles du PC\n"
-        "  --help                  affiche cette aide\n"
-        "  --version               affiche la version\n",
-        STDOUT_FILENO, 0};
-  }
-  if (argc == 2 && version)
-    return ArgumentAnswer{std::string(kVersionText) + "\n", STDOUT_FILENO, 0};
-  // The word named is the first one not understood: "extra" in
-  // "--help extra".
-  const char* unexpected = nullptr;
-  if (help || version) {
-    unexpected = argv[2];
-  } else {
-    for (int i = 1; i < argc && unexpected == nullptr; ++i) {
-      if (argv[i] == kLines && !options.lines) {
-        options.lines = true;
-      } else if (argv[i] == kTerminalColours && !options.terminalColours) {
-        options.terminalColours = true;
-      } else {
-        unexpected = argv[i];
-      }
-    }
-  }
-  if (unexpected == nullptr) return std::nullopt;
-  return ArgumentAnswer{std::string("quelmar: argument inattendu : ") + unexpected +
-                            " (voir quelmar --help)\n",
-                        STDERR_FILENO, kBadArgumentStatus};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,9 +79,11 @@ int main(int argc, char** argv) {
 
   StartOptions options;
   try {
-    if (const std::optional<ArgumentAnswer> answer = answerArguments(argc, argv, options)) {
-      const int error = writeAll(answer->fd, answer->text);
-      if (error != 0 && answer->fd == STDOUT_FILENO) return writeFailed(error);
+    if (const std::optional<ArgumentAnswer> answer =
+            answerArguments(std::vector<std::string_view>(argv + 1, argv + argc), options)) {
+      const int fd = answer->toErrorOutput ? STDERR_FILENO : STDOUT_FILENO;
+      const int error = writeAll(fd, answer->text);
+      if (error != 0 && !answer->toErrorOutput) return writeFailed(error);
       return answer->status;
     }
   } catch (const std::bad_alloc&) {

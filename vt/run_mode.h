@@ -12,16 +12,9 @@
 #include <string_view>
 
 #include "console/cp437.h"
+#include "console/start_options.h"
 #include "vt/palette.h"
 #include "vt/terminal_family.h"
-
-// What the arguments ask of the run.
-struct StartOptions {
-  // The accessible line mode: plain lines on any terminal, escape codes or not.
-  bool lines = false;
-  // The terminal's own palette and cursor colour are kept (--couleurs-du-terminal).
-  bool terminalColours = false;
-};
 
 // What the start sees. A variable unset is nothing; set but empty is "".
 struct StartSight {
