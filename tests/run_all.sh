@@ -37,7 +37,7 @@ need dpkg:locales locales
 # wine against GoogleTest built from its sources.
 need x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix
 need wine wine
-need wine64 wine64
+need dpkg:wine64 wine64
 need /usr/src/googletest/CMakeLists.txt googletest
 # The Windows edition end to end: a wine console window on a private X
 # server, keys typed with xdotool, X key repeat turned off with xset.

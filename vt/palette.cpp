@@ -3,14 +3,25 @@
 
 #include <cctype>
 
+#include "console/pc_colours.h"
 #include "vt/escape_codes.h"
 
 namespace palette {
 
-const std::array<std::uint32_t, 16> kPcColours = {
-    0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA, 0x00AAAA, 0xAAAAAA,
-    0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF,
-};
+namespace {
+// A terminal numbers its colours red 1, blue 4; the PC blue 1, red 4: the
+// two bits swap.
+constexpr std::array<std::uint32_t, 16> terminalOrder() {
+  std::array<std::uint32_t, 16> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    const std::size_t pc = (i & 0b1010) | ((i & 1) << 2) | ((i >> 2) & 1);
+    colours[i] = pc_colours::kByAttribute[pc];
+  }
+  return colours;
+}
+}  // namespace
+
+const std::array<std::uint32_t, 16> kPcColours = terminalOrder();
 
 namespace {
 

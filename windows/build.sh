@@ -25,7 +25,7 @@ for arg in "$@"; do
   if [ "$arg" = -DQUELMAR_TESTS=ON ]; then
     need /usr/src/googletest/CMakeLists.txt googletest
     need wine wine
-    need wine64 wine64
+    need dpkg:wine64 wine64
   fi
 done
 install_needed "The Windows build" || exit 1
@@ -37,7 +37,7 @@ cmake -S "$top" -B "$folder" "${generator[@]}" \
 cmake --build "$folder" -j "$jobs"
 
 # The DLLs every Windows has; anything else would have to ship beside the exe.
-system_dlls='^(kernel32|user32|advapi32|msvcrt|ucrtbase|api-ms-win-.*)\.dll$'
+system_dlls='^(kernel32|user32|advapi32|shell32|msvcrt|ucrtbase|api-ms-win-.*)\.dll$'
 status=0
 while IFS= read -r exe; do
   while IFS= read -r dll; do
