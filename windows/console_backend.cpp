@@ -64,6 +64,7 @@ ConsoleBackend::ConsoleBackend(const ConsoleRun& run, HANDLE input, HANDLE outpu
     queue_ = queue.get();
     reader_ = std::move(queue);
     console_state::changeInput(run_.keys);
+    if (run_.keys == ConsoleRun::Keys::Lines) console_events::cutLinesOf(input_);
   }
 }
 

@@ -12,16 +12,32 @@ std::atomic<bool> breakAsked{false};
 std::atomic<DWORD> endAsked{0};
 HANDLE wake = nullptr;
 HANDLE ended = nullptr;
+HANDLE lineInput = nullptr;
 
 void setWake() {
   if (wake != nullptr) SetEvent(wake);
+}
+
+void cutLine() {
+  if (lineInput == nullptr) return;
+  INPUT_RECORD enter[2]{};
+  for (int i = 0; i < 2; ++i) {
+    enter[i].EventType = KEY_EVENT;
+    KEY_EVENT_RECORD& key = enter[i].Event.KeyEvent;
+    key.bKeyDown = i == 0 ? TRUE : FALSE;
+    key.wRepeatCount = 1;
+    key.wVirtualKeyCode = VK_RETURN;
+    key.uChar.UnicodeChar = L'\r';
+  }
+  DWORD written = 0;
+  WriteConsoleInputW(lineInput, enter, 2, &written);
 }
 
 bool waitForRunEnd(DWORD ms) {
   return ended != nullptr && WaitForSingleObject(ended, ms) == WAIT_OBJECT_0;
 }
 
-constexpr Actions kSystemActions{setWake, console_state::giveBack, waitForRunEnd};
+constexpr Actions kSystemActions{setWake, cutLine, console_state::giveBack, waitForRunEnd};
 
 BOOL WINAPI onControl(DWORD event) { return handle(event, kSystemActions); }
 
@@ -39,6 +55,8 @@ bool takeBreak() { return breakAsked.exchange(false); }
 
 DWORD endRequested() { return endAsked.load(); }
 
+void cutLinesOf(HANDLE input) { lineInput = input; }
+
 void runEnded() {
   if (ended != nullptr) SetEvent(ended);
 }
@@ -49,6 +67,7 @@ BOOL handle(DWORD event, const Actions& actions) {
     case CTRL_BREAK_EVENT:
       breakAsked = true;
       actions.wake();
+      actions.cutLine();
       return TRUE;
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:

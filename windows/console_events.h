@@ -23,6 +23,10 @@ HANDLE wakeEvent();
 bool takeBreak();
 // The event that asked the run to end (CTRL_CLOSE_EVENT ...), 0 for none.
 DWORD endRequested();
+// Where whole lines are read: a break key's signal ends the line being
+// typed (an Enter put into the input), so that the read returns and the
+// key wait sees the break key first.
+void cutLinesOf(HANDLE input);
 // The run has ended and given the console back: a handler still waiting
 // returns.
 void runEnded();
@@ -31,6 +35,7 @@ void runEnded();
 // can be handed to it by a test.
 struct Actions {
   void (*wake)();
+  void (*cutLine)();
   void (*giveBack)();
   bool (*waitForEnd)(DWORD ms);  // true when the run ended within ms
 };

@@ -8,18 +8,20 @@
 namespace {
 
 int wakes = 0;
+int cuts = 0;
 int givenBack = 0;
 DWORD waitedMs = 0;
 bool runEndsInTime = true;
 
 void countWake() { ++wakes; }
+void countCut() { ++cuts; }
 void countGiveBack() { ++givenBack; }
 bool waitForEnd(DWORD ms) {
   waitedMs = ms;
   return runEndsInTime;
 }
 
-constexpr console_events::Actions kActions{countWake, countGiveBack, waitForEnd};
+constexpr console_events::Actions kActions{countWake, countCut, countGiveBack, waitForEnd};
 
 struct EventCase {
   const char* name;
@@ -47,7 +49,7 @@ TEST(ConsoleEvents, EachEventEndsTheRunOrBreaksIt) {
   for (const EventCase& c : cases) {
     SCOPED_TRACE(c.name);
     console_events::reset();
-    wakes = givenBack = 0;
+    wakes = cuts = givenBack = 0;
     waitedMs = 0;
     runEndsInTime = c.runEndsInTime;
     EXPECT_EQ(console_events::handle(c.event, kActions), c.handled);
@@ -56,6 +58,8 @@ TEST(ConsoleEvents, EachEventEndsTheRunOrBreaksIt) {
     EXPECT_EQ(console_events::endRequested(), c.end);
     EXPECT_EQ(givenBack, c.givesBack);
     EXPECT_EQ(wakes, c.handled ? 1 : 0);
+    // A line being read is ended by the break key alone.
+    EXPECT_EQ(cuts, c.breakKey ? 1 : 0);
     if (c.end != 0) {
       // Within the time the system gives before it ends the process.
       EXPECT_GT(waitedMs, 0u);
