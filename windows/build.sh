@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Cross-builds the Windows console edition from Debian with mingw-w64:
+# Cross-builds the Windows console edition, quelmar.exe, from Debian with
+# mingw-w64:
 #
 #   bash windows/build.sh [folder] [cmake arguments...]    default folder: build-windows
 #
@@ -48,6 +49,4 @@ while IFS= read -r exe; do
   done < <(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
 done < <(find "$folder" -name '*.exe' -not -path '*/CMakeFiles/*' -not -path '*/wine/*')
 [ "$status" = 0 ] || exit 1
-if [ -e "$folder/quelmar.exe" ]; then
-  echo "windows/build.sh: $folder/quelmar.exe ($(stat -c %s "$folder/quelmar.exe") bytes)"
-fi
+echo "windows/build.sh: $folder/quelmar.exe ($(stat -c %s "$folder/quelmar.exe") bytes)"
