@@ -8,7 +8,8 @@
 # under wine and its end-to-end tests in wine console windows; the
 # sanitizer build with whole piped sessions; a bounded fuzzing run of each
 # input parser; the web page built with Emscripten and its browser tests in
-# Chromium. Exits non-zero on any failure.
+# Chromium; a screen reader (Orca) reading a pass of the page and of the
+# terminal's line mode. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -66,3 +67,5 @@ bash tests/fuzz/run.sh build-fuzz
 
 bash web/build.sh build-web -DQUELMAR_WERROR=ON
 node --test web/tests/
+# Orca reads a pass in both browsers and in a terminal (about a minute).
+bash tests/screen_reader/run.sh build build-web
