@@ -25,6 +25,7 @@
 #include "creation/program_arguments.h"
 #include "creation/program_flow.h"
 #include "creation/program_run.h"
+#include "posix/handler_flags.h"
 #include "posix/terminal.h"
 #include "posix/terminal_state.h"
 #include "posix/write_all.h"
@@ -95,16 +96,16 @@ int main(int argc, char** argv) {
   try {
     terminal = std::make_unique<Terminal>(options);
     console = std::make_unique<Console>(*terminal);
+    // Where a screen reader is likely, the drawn screen says how to have
+    // lines instead, before it is drawn.
+    if (terminal->drawsScreen()) {
+      if (const std::string sign = screenReaderSign(systemSigns()); !sign.empty())
+        (void)writeAll(STDERR_FILENO, screenReaderNote(sign, terminal->charset()));
+    }
   } catch (const std::bad_alloc&) {
+    // The terminal's modes are put back from its first change on.
     terminal_state::restore();
     return outOfMemory();
-  }
-
-  // Where a screen reader is likely, the drawn screen says how to have lines
-  // instead, before it is drawn.
-  if (terminal->drawsScreen()) {
-    if (const std::string sign = screenReaderSign(systemSigns()); !sign.empty())
-      (void)writeAll(STDERR_FILENO, screenReaderNote(sign, terminal->charset()));
   }
 
   const RunOutcome outcome = runProgram(*console);
@@ -118,9 +119,14 @@ int main(int argc, char** argv) {
   // A signal that asked for the end while the last screen was written counts
   // as well; it comes before a failed write, which it may have caused.
   const int sig =
-      outcome.ending.signal != 0 ? outcome.ending.signal : terminal_state::endRequested();
+      outcome.ending.signal != 0 ? outcome.ending.signal : handler_flags::endRequested();
   if (sig != 0) return terminal_state::endBySignal(sig);
-  if (const int error = terminal->writeError(); error != 0) return writeFailed(error);
+  // An output given up (ETIMEDOUT) after the break key came as a signal
+  // ends as the break key ends the run; nothing is said of it, on a standard
+  // error that may be the same output.
+  if (const int error = terminal->writeError();
+      error != 0 && !(error == ETIMEDOUT && handler_flags::breakAsked()))
+    return writeFailed(error);
   if (memoryRanOut) return outOfMemory();
   return 0;
 }

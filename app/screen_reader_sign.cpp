@@ -5,9 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <string_view>
 
 std::string screenReaderSign(const StartSigns& signs) {
   if (const char* value = signs.environment("ACCESSIBILITY_ENABLED");
@@ -20,19 +24,32 @@ std::string screenReaderSign(const StartSigns& signs) {
 
 namespace {
 
-// Linux's /proc: a process of this user whose name is `name`.
+// Linux's /proc: a process of this user whose name is `name`. Read into
+// buffers of its own, allocating nothing: a system may run thousands of
+// processes, and an allocation that fails here must end the run as any
+// other does, not be taken by a stream for a file it could not read.
 bool processRunning(const char* name) {
   DIR* proc = ::opendir("/proc");
   if (proc == nullptr) return false;
   bool found = false;
   while (const dirent* entry = ::readdir(proc)) {
     if (!std::isdigit(static_cast<unsigned char>(entry->d_name[0]))) continue;
-    const std::string dir = std::string("/proc/") + entry->d_name;
+    char path[64];
+    const int dirLength = std::snprintf(path, sizeof path, "/proc/%s", entry->d_name);
+    if (dirLength < 0 || static_cast<std::size_t>(dirLength) + sizeof "/comm" > sizeof path)
+      continue;
     struct stat owner {};
-    if (::stat(dir.c_str(), &owner) != 0 || owner.st_uid != ::getuid()) continue;
-    std::ifstream comm(dir + "/comm");
-    std::string command;
-    if (std::getline(comm, command) && command == name) {
+    if (::stat(path, &owner) != 0 || owner.st_uid != ::getuid()) continue;
+    std::memcpy(path + dirLength, "/comm", sizeof "/comm");
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    // The name and its line end: 16 bytes at most.
+    char command[32];
+    const ssize_t n = ::read(fd, command, sizeof command);
+    ::close(fd);
+    if (n <= 0) continue;
+    const std::string_view line(command, static_cast<std::size_t>(n));
+    if (line.substr(0, line.find('\n')) == name) {
       found = true;
       break;
     }

@@ -151,8 +151,7 @@ std::optional<std::uint8_t> fromCodePoint(char32_t cp) {
   return it->second;
 }
 
-std::string fromUtf8(std::string_view utf8, std::size_t* missing) {
-  std::size_t lacked = 0;
+std::string fromUtf8(std::string_view utf8) {
   std::string out;
   std::size_t i = 0;
   while (i < utf8.size()) {
@@ -172,13 +171,11 @@ std::string fromUtf8(std::string_view utf8, std::size_t* missing) {
       len = 4;
     } else {
       out += '?';
-      ++lacked;
       ++i;
       continue;
     }
     if (i + len > utf8.size()) {
       out += '?';
-      ++lacked;
       break;
     }
     for (std::size_t k = 1; k < len; ++k) {
@@ -187,9 +184,7 @@ std::string fromUtf8(std::string_view utf8, std::size_t* missing) {
     i += len;
     auto code = fromCodePoint(cp);
     out += static_cast<char>(code ? *code : '?');
-    if (!code) ++lacked;
   }
-  if (missing != nullptr) *missing += lacked;
   return out;
 }
 

@@ -2,41 +2,53 @@
 #include "posix/output_channel.h"
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "posix/monotonic_clock.h"
-#include "posix/terminal_state.h"
+#include "posix/handler_flags.h"
 #include "vt/sequence_end.h"
 
 namespace output_channel {
 namespace {
 
+// How the output is written so that no write waits on it.
+enum class Way {
+  File,      // a regular file, which never makes a write wait
+  Reopened,  // the same terminal or pipe on a descriptor that does not block
+  Socket,    // each send told not to wait (a socket cannot be reopened)
+  Blocking,  // none of those could be had: written only once it has room
+};
+
 int fd_ = -1;
-// The same output on a descriptor of its own that does not block, so that
-// standard input, which may share standard output's, keeps blocking; -1 for
-// a regular file, which never blocks, or where none could be opened.
+// The descriptor of its own that does not block, so that standard input,
+// which may share standard output's, keeps blocking; -1 for the other ways.
 int quick_ = -1;
+Way way_ = Way::File;
 // The update being written: the handlers see how much of it went.
-const char* volatile flight_ = nullptr;
-volatile std::size_t flightSize_ = 0;
-volatile std::size_t flightDone_ = 0;
+std::atomic<const char*> flight_{nullptr};
+std::atomic<std::size_t> flightSize_{0};
+std::atomic<std::size_t> flightDone_{0};
 // The rest of a sequence an update was cut in, once that update's buffer is
 // gone; CAN alone when the rest is too long to keep.
 char cutRest_[256];
-volatile std::size_t cutRestSize_ = 0;
+std::atomic<std::size_t> cutRestSize_{0};
 // Since when the output has taken nothing, -1 while it takes what it gets.
-volatile std::int64_t stalledSince_ = -1;
+std::atomic<std::int64_t> stalledSince_{-1};
+static_assert(std::atomic<std::size_t>::is_always_lock_free &&
+                  std::atomic<const char*>::is_always_lock_free,
+              "the handlers read what the main path writes without a lock");
 
 int reopenNotBlocking(int fd) {
-  struct stat st{};
-  if (::fstat(fd, &st) != 0 || S_ISREG(st.st_mode)) return -1;
   char path[40];
   std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
   int quick = ::open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -48,38 +60,56 @@ int reopenNotBlocking(int fd) {
 
 int descriptor() { return quick_ >= 0 ? quick_ : fd_; }
 
+void noteStalled() {
+  if (stalledSince_ < 0) stalledSince_ = monotonicMs();
+}
+
 // Milliseconds the main path may still wait for the output: -1 while the
-// run goes on, 0 when it must give up.
+// run goes on, 0 when it must give up. The break key sent as a signal ends
+// the run as an end asked does.
 int waitLeft() {
-  if (terminal_state::endRequested() == 0) return -1;
-  const int limit = terminal_state::askedAgain() ? kAskedAgainStallMs : kStallMs;
+  if (handler_flags::endRequested() == 0 && !handler_flags::breakAsked()) return -1;
+  const int limit = handler_flags::askedAgain() ? kAskedAgainStallMs : kStallMs;
   const std::int64_t stalledFor = monotonicMs() - stalledSince_;
   return static_cast<int>(std::clamp<std::int64_t>(limit - stalledFor, 0, limit));
 }
 
-// One write of bytes[done...]. On the descriptor that does not block, with
-// the signals held, so that no handler runs between the bytes taken and
-// their count: `done` is the update's count, which a handler moves on when
-// it writes the rest of a sequence itself.
-ssize_t writeOnce(std::string_view bytes, volatile std::size_t& done) {
+// Whether a descriptor that blocks can be written without waiting.
+bool hasRoom(int timeoutMs) {
+  pollfd p{fd_, POLLOUT, 0};
+  if (::poll(&p, 1, timeoutMs) > 0) return true;
+  noteStalled();
+  return false;
+}
+
+// One write of bytes[done...]. On the ways that do not wait, with the
+// signals held, so that no handler runs between the bytes taken and their
+// count: `done` is the update's count, which a handler moves on when it
+// writes the rest of a sequence itself. A descriptor that blocks, which has
+// room, takes a pipe's atomic part at most, which never waits.
+ssize_t writeOnce(std::string_view bytes, std::atomic<std::size_t>& done) {
   sigset_t all;
   sigset_t before;
-  const bool hold = quick_ >= 0;
+  const bool hold = way_ == Way::Reopened || way_ == Way::Socket;
   if (hold) {
     sigfillset(&all);
     ::pthread_sigmask(SIG_BLOCK, &all, &before);
   }
   const std::size_t from = done;
-  const ssize_t n = ::write(descriptor(), bytes.data() + from, bytes.size() - from);
+  const char* data = bytes.data() + from;
+  std::size_t size = bytes.size() - from;
+  if (way_ == Way::Blocking) size = std::min<std::size_t>(size, PIPE_BUF);
+  const ssize_t n = way_ == Way::Socket ? ::send(fd_, data, size, MSG_DONTWAIT)
+                                        : ::write(descriptor(), data, size);
   const int error = errno;
   if (n > 0) {
     done = from + static_cast<std::size_t>(n);
     stalledSince_ = -1;
-  } else if (n < 0 && (error == EAGAIN || error == EINTR) && stalledSince_ < 0) {
-    stalledSince_ = monotonicMs();
+  } else if (n < 0 && (error == EAGAIN || error == EWOULDBLOCK || error == EINTR)) {
+    noteStalled();
   }
   if (hold) ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  errno = error;
+  errno = error == EWOULDBLOCK ? EAGAIN : error;
   return n;
 }
 
@@ -102,8 +132,18 @@ void keepCutRest(std::string_view update) {
 
 void open(int fd) {
   if (quick_ >= 0) ::close(quick_);
+  quick_ = -1;
   fd_ = fd;
-  quick_ = reopenNotBlocking(fd);
+  struct stat st{};
+  const bool known = ::fstat(fd, &st) == 0;
+  if (known && S_ISREG(st.st_mode)) {
+    way_ = Way::File;
+  } else if (known && S_ISSOCK(st.st_mode)) {
+    way_ = Way::Socket;
+  } else {
+    quick_ = reopenNotBlocking(fd);
+    way_ = quick_ >= 0 ? Way::Reopened : Way::Blocking;
+  }
 }
 
 int write(std::string_view bytes) {
@@ -114,15 +154,20 @@ int write(std::string_view bytes) {
   flightSize_ = bytes.size();
   flight_ = bytes.data();
   while (flightDone_ < bytes.size()) {
-    const ssize_t n = writeOnce(bytes, flightDone_);
-    if (n > 0) continue;
-    if (n == 0) {
-      failure = EIO;
-      break;
-    }
-    if (errno != EAGAIN && errno != EINTR) {
-      failure = errno;
-      break;
+    // A descriptor that blocks is written once it has room, so that the
+    // wait for it is this one, which every signal wakes.
+    const bool room = way_ != Way::Blocking || hasRoom(0);
+    if (room) {
+      const ssize_t n = writeOnce(bytes, flightDone_);
+      if (n > 0) continue;
+      if (n == 0) {
+        failure = EIO;
+        break;
+      }
+      if (errno != EAGAIN && errno != EINTR) {
+        failure = errno;
+        break;
+      }
     }
     const int wait = waitLeft();
     if (wait == 0) {
@@ -131,9 +176,9 @@ int write(std::string_view bytes) {
     }
     // The wait wakes on the output and on every signal; the flags the
     // handlers set stay for the wait for keys to look at.
-    pollfd p[2] = {{descriptor(), POLLOUT, 0}, {terminal_state::wakeFd(), POLLIN, 0}};
+    pollfd p[2] = {{descriptor(), POLLOUT, 0}, {handler_flags::wakeFd(), POLLIN, 0}};
     ::poll(p, p[1].fd >= 0 ? 2 : 1, wait);
-    terminal_state::clearWake();
+    handler_flags::clearWake();
   }
   // From the update in flight to the rest kept, with no handler between.
   sigset_t all;
@@ -149,17 +194,14 @@ int write(std::string_view bytes) {
 namespace {
 
 // Writes all of `part` unless the output takes nothing for `stallMs`.
-bool writePart(std::string_view part, volatile std::size_t& done, int stallMs) {
+bool writePart(std::string_view part, std::atomic<std::size_t>& done, int stallMs) {
   while (done < part.size()) {
     const std::int64_t since = stalledSince_;
     const int left =
         since < 0 ? stallMs
                   : static_cast<int>(std::max<std::int64_t>(stallMs - (monotonicMs() - since), 0));
     // A descriptor that blocks is written only once it has room.
-    if (quick_ < 0) {
-      pollfd p{fd_, POLLOUT, 0};
-      if (::poll(&p, 1, left) <= 0) return false;
-    }
+    if (way_ == Way::Blocking && !hasRoom(left)) return false;
     const ssize_t n = writeOnce(part, done);
     if (n > 0) continue;
     if (n == 0 || (errno != EAGAIN && errno != EINTR) || left == 0) return false;
@@ -175,17 +217,17 @@ bool writeBounded(std::string_view bytes, int stallMs) {
   // The rest of a cut sequence first: of the update in flight when a
   // handler cut in (the update then goes on after it), or as kept when the
   // main path gave up.
-  if (const char* flight = flight_; flight != nullptr && flightDone_ > 0) {
+  if (const char* flight = flight_.load(); flight != nullptr && flightDone_ > 0) {
     const std::string_view update(flight, flightSize_);
     const std::size_t end = sequenceEnd(update, flightDone_);
     if (!writePart(update.substr(0, end), flightDone_, stallMs)) return false;
   } else if (cutRestSize_ > 0) {
-    volatile std::size_t done = 0;
+    std::atomic<std::size_t> done{0};
     const bool whole = writePart(std::string_view(cutRest_, cutRestSize_), done, stallMs);
     cutRestSize_ = 0;
     if (!whole) return false;
   }
-  volatile std::size_t done = 0;
+  std::atomic<std::size_t> done{0};
   return writePart(bytes, done, stallMs);
 }
 

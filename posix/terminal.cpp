@@ -16,6 +16,7 @@
 #include "console/run_end.h"
 #include "plain/redirected_input.h"
 #include "plain/transcript.h"
+#include "posix/handler_flags.h"
 #include "posix/line_keys.h"
 #include "posix/monotonic_clock.h"
 #include "posix/output_channel.h"
@@ -113,25 +114,26 @@ Terminal::Terminal(const StartOptions& options)
   const int modesFd = mode_.modesOn == RunMode::ModesOn::Input    ? kIn
                       : mode_.modesOn == RunMode::ModesOn::Output ? kOut
                                                                   : -1;
-  termios& changed = changed_;
-  const bool haveModes = modesFd >= 0 && ::tcgetattr(modesFd, &saved_) == 0;
-  haveModes_ = haveModes;
-  if (haveModes) {
-    changed = changedModes(saved_, mode_.modesChange, mode_.charset);
-    // TCSANOW: keys typed before the start are kept, not flushed.
-    ::tcsetattr(modesFd, TCSANOW, &changed);
-    if (mode_.takesEarlyKeys()) takeEarlyKeys((saved_.c_lflag & ICANON) != 0);
-  }
+  haveModes_ = modesFd >= 0 && ::tcgetattr(modesFd, &saved_) == 0;
+  if (haveModes_) changed_ = changedModes(saved_, mode_.modesChange, mode_.charset);
   const ModeCodes codes = modeCodes(mode_);
   terminal_state::setModeCodes(codes.start, codes.again, undoCodes(mode_, playerColours_));
   if (mode_.asksColours) {
     // From the questions on, until the terminal has answered them all.
+    answersAwaited_ = true;
     reader_->expectReplies();
-    terminal_state::setAnswersAwaited(true);
   }
-  terminal_state::arm(modesFd, haveModes ? &saved_ : nullptr, haveModes ? &changed : nullptr, kOut,
-                      mode_.screen == RunMode::Screen::Escapes);
+  // What puts the terminal back, and the handlers that do it, are in place
+  // before the terminal changes: a signal at any moment from here finds
+  // them, and so does memory running out (the entry puts back what arm()
+  // knows). Nothing allocated before this point changed anything.
+  terminal_state::arm(modesFd, haveModes_ ? &saved_ : nullptr, haveModes_ ? &changed_ : nullptr,
+                      kOut, mode_.screen == RunMode::Screen::Escapes);
   terminal_state::installSignalHandlers();
+  terminal_state::enterModes();
+  if (haveModes_ && mode_.takesEarlyKeys()) takeEarlyKeys((saved_.c_lflag & ICANON) != 0);
+  if (answersAwaited_) terminal_state::setAnswersAwaited(true);
+  terminal_state::sendModeCodes();
   output_->forget(querySize());
 }
 
@@ -202,7 +204,7 @@ bool Terminal::redrawIfAsked() {
       reader_->feed(readAtStop, lastWakeMs_);
       takeAnswers();
     }
-    if (reader_->awaitingReplies()) terminal_state::setAnswersAwaited(true);
+    if (answersAwaited_) terminal_state::setAnswersAwaited(true);
     return output_->resume(querySize());
   }
   return redraw && output_->forget(querySize());
@@ -211,7 +213,7 @@ bool Terminal::redrawIfAsked() {
 // Reads what the input has within the timeout (-1: as long as it takes).
 // False when the input has ended.
 bool Terminal::fill(int timeoutMs) {
-  pollfd p[2] = {{kIn, POLLIN, 0}, {terminal_state::wakeFd(), POLLIN, 0}};
+  pollfd p[2] = {{kIn, POLLIN, 0}, {handler_flags::wakeFd(), POLLIN, 0}};
   const int ready = ::poll(p, p[1].fd >= 0 ? 2 : 1, timeoutMs);
   lastWakeMs_ = nowMs();
   // Timeout, or a signal to look at.
@@ -231,27 +233,15 @@ bool Terminal::fill(int timeoutMs) {
 // The terminal's answers about the player's colours: from now on the end
 // gives back those reported.
 void Terminal::takeAnswers() {
-  if (!mode_.asksColours) return;
+  if (!mode_.asksColours || !answersAwaited_) return;
   bool changed = false;
   for (const std::string& answer : reader_->takeReplies()) {
     changed = playerColours_.take(answer) || changed;
   }
   if (changed) terminal_state::setUndo(undoCodes(mode_, playerColours_));
-  if (!reader_->awaitingReplies()) terminal_state::setAnswersAwaited(false);
-}
-
-// At the end, before the codes that give the player's colours back: the
-// answers already waiting are read, and those still on their way waited for
-// until they are due (a slow link), so that the colours given back are the
-// player's and no answer reaches the shell. A second end signal cuts the
-// wait short.
-void Terminal::readLateAnswers() {
-  if (!mode_.asksColours) return;
-  while (reader_->awaitingReplies() && !terminal_state::askedAgain()) {
-    const std::int64_t left = terminal_state::answersDueMs() - nowMs();
-    terminal_state::clearWake();
-    if (left <= 0 && !pollReady(kIn)) break;
-    if (!fill(static_cast<int>(std::max<std::int64_t>(left, 0)))) break;
+  if (!reader_->awaitingReplies()) {
+    answersAwaited_ = false;
+    terminal_state::setAnswersAwaited(false);
   }
 }
 
@@ -265,8 +255,8 @@ std::optional<Key> Terminal::before() {
 }
 
 std::optional<Key> Terminal::handlerWork() {
-  terminal_state::clearWake();
-  if (const int sig = terminal_state::endRequested()) throw RunEnded{.signal = sig};
+  handler_flags::clearWake();
+  if (const int sig = handler_flags::endRequested()) throw RunEnded{.signal = sig};
   if (const terminal_state::Interrupt interrupt = terminal_state::takeInterrupt();
       interrupt.asked) {
     // The terminal showed the key typed before its signal came ("^C"),
@@ -312,7 +302,7 @@ std::optional<Key> Terminal::waitAnyKey() {
 void Terminal::discardTypeAhead() {
   // Only a keyboard types ahead: a file's later lines are its answers.
   if (!mode_.keyboard()) return;
-  if (reader_->awaitingReplies()) {
+  if (answersAwaited_) {
     // The terminal's answers may be among the bytes waiting: they are read,
     // not flushed, and only the keys among them are dropped.
     while (pollReady(kIn) && fill(0)) {
@@ -327,9 +317,9 @@ void Terminal::discardTypeAhead() {
 void Terminal::pause() {
   const std::int64_t end = nowMs() + kAbortPause.count();
   for (std::int64_t left = kAbortPause.count(); left > 0; left = end - nowMs()) {
-    terminal_state::clearWake();
-    if (terminal_state::endRequested() != 0) return;
-    pollfd p{terminal_state::wakeFd(), POLLIN, 0};
+    handler_flags::clearWake();
+    if (handler_flags::endRequested() != 0) return;
+    pollfd p{handler_flags::wakeFd(), POLLIN, 0};
     if (p.fd < 0) {
       std::this_thread::sleep_for(std::chrono::milliseconds(left));
       return;
@@ -347,7 +337,6 @@ void Terminal::finish(Screen& screen) {
     terminal_state::restore();
     return;
   }
-  readLateAnswers();
   // One write: the last update, then the codes that undo the program's
   // modes (none where it sent none).
   std::string last = output_->finish(screen);

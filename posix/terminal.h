@@ -68,7 +68,6 @@ class Terminal final : public Backend, private KeySource {
   void takeEarlyKeys(bool typedAsLines);
   bool fill(int timeoutMs);
   void takeAnswers();
-  void readLateAnswers();
   void write(const std::string& bytes);
   // The flags a handler left: the end asked, the break key, a redraw.
   std::optional<Key> handlerWork();
@@ -92,7 +91,8 @@ class Terminal final : public Backend, private KeySource {
   std::unique_ptr<KeyReader> reader_;
   LineKeys* lineKeys_ = nullptr;  // reader_, when it reads lines
   Screen* lastScreen_ = nullptr;
-  // The player's colours as the terminal reports them. Whether its answers
-  // are still awaited is the key reader's to know (awaitingReplies()).
+  // The player's colours as the terminal reports them, while its answers
+  // are awaited.
   palette::PlayerColours playerColours_;
+  bool answersAwaited_ = false;
 };

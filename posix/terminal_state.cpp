@@ -15,6 +15,7 @@
 
 #include "vt/terminal_family.h"
 
+#include "posix/handler_flags.h"
 #include "posix/monotonic_clock.h"
 #include "posix/output_channel.h"
 #include "posix/tty_modes.h"
@@ -48,8 +49,6 @@ Codes again_;
 Codes undoSlots_[2];
 volatile sig_atomic_t undoSlot_ = 0;
 volatile sig_atomic_t answersAwaited_ = 0;
-// When the answers are due: kAnswersWaitMs after the questions went out.
-std::int64_t answersDue_ = 0;
 // What a stop read off the keyboard's terminal while it waited for those
 // answers: they and the keys among them belong to the run, which takes
 // them back on its return.
@@ -88,19 +87,10 @@ volatile sig_atomic_t interrupt_ = 0;
 volatile sig_atomic_t echoedBreaks_ = 0;
 volatile sig_atomic_t redraw_ = 0;
 volatile sig_atomic_t resumed_ = 0;
-volatile sig_atomic_t endSignal_ = 0;
-// Asked to end again while the first end goes on.
-volatile sig_atomic_t askedAgain_ = 0;
 bool pipeSignalIgnored_ = false;
 bool handlersInstalled_ = false;
-// The self-pipe: a handler writes a byte, which wakes the wait for a key.
-int wakeRead_ = -1;
-int wakeWrite_ = -1;
-// Set with every byte written to the self-pipe: a wait drains it only then,
-// so that a key read from a file costs no failed read of the pipe.
-volatile sig_atomic_t woken_ = 0;
-// Set with woken_ by every handler that leaves work; cleared only by the
-// key wait's look at the flags, unlike woken_, which an output's wait for
+// Set with the wake by every handler that leaves work; cleared only by the
+// key wait's look at the flags, unlike the wake, which an output's wait for
 // room also clears.
 volatile sig_atomic_t handlerWork_ = 1;
 
@@ -127,40 +117,33 @@ constexpr int kEndingSignals[] = {
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
 // Reads the keyboard's terminal until the device-attributes answer (ESC [ ?
-// ... c) has come, or the answers are due, or for the handlers' stall limit
-// at most: what is read is dropped at an end, and kept for the return at a
-// stop (`keep`). A stop whose room is full reads no more: the terminal keeps
-// the rest, keys and answers, for the run to read on its return.
+// ... c) has come, or for kAnswersWaitMs: what is read is dropped at an
+// end, and kept for the return at a stop (`keep`).
 void awaitAnswers(bool keep) {
   if (!answersAwaited_ || modesFd_ < 0) return;
   answersAwaited_ = 0;
-  const std::int64_t now = monotonicMs();
-  const std::int64_t end = std::min(answersDue_, now + output_channel::kHandlerStallMs);
+  const std::int64_t end = monotonicMs() + kAnswersWaitMs;
   int seen = 0;  // of ESC [ ?, then 3: in its parameters
-  for (std::int64_t left = end - now; left > 0; left = end - monotonicMs()) {
+  for (std::int64_t left = kAnswersWaitMs; left > 0; left = end - monotonicMs()) {
     pollfd p{modesFd_, POLLIN, 0};
     const int ready = ::poll(&p, 1, static_cast<int>(left));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0 || (p.revents & POLLIN) == 0) return;
     char bytes[256];
-    std::size_t want = sizeof bytes;
-    if (keep) {
-      want = std::min(want, sizeof readAtStop_ - static_cast<std::size_t>(readAtStopLength_));
-      if (want == 0) return;
-    }
-    const ssize_t n = ::read(modesFd_, bytes, want);
+    const ssize_t n = ::read(modesFd_, bytes, sizeof bytes);
     if (n <= 0) return;
     if (keep) {
       const std::size_t length = static_cast<std::size_t>(readAtStopLength_);
-      std::memcpy(readAtStop_ + length, bytes, static_cast<std::size_t>(n));
-      readAtStopLength_ = static_cast<sig_atomic_t>(length + static_cast<std::size_t>(n));
+      const std::size_t room = sizeof readAtStop_ - length;
+      const std::size_t kept = std::min(room, static_cast<std::size_t>(n));
+      std::memcpy(readAtStop_ + length, bytes, kept);
+      readAtStopLength_ = static_cast<sig_atomic_t>(length + kept);
     }
     for (ssize_t i = 0; i < n; ++i) {
       const char b = bytes[i];
       if (seen == 3 && b == 'c') return;
       if (seen == 3 && ((b >= '0' && b <= '9') || b == ';')) continue;
-      // The 8-bit CSI stands for ESC [.
-      seen = b == '\x9b' ? 2 : b == "\x1b[?"[seen] ? seen + 1 : b == '\x1b' ? 1 : 0;
+      seen = b == "\x1b[?"[seen] ? seen + 1 : b == '\x1b' ? 1 : 0;
     }
   }
 }
@@ -188,12 +171,8 @@ void onFatalSignal(int sig, siginfo_t* info, void*) {
 }
 
 void wake() {
-  woken_ = 1;
   handlerWork_ = 1;
-  if (wakeWrite_ < 0) return;
-  const char byte = 0;
-  // The pipe does not block: when it is full, the wait is woken already.
-  [[maybe_unused]] const ssize_t n = ::write(wakeWrite_, &byte, 1);
+  handler_flags::wake();
 }
 
 void resetToDefault(int sig) {
@@ -205,14 +184,14 @@ void resetToDefault(int sig) {
 
 void onEndRequest(int sig) {
   const int savedErrno = errno;
-  if (endSignal_ == 0) {
-    endSignal_ = sig;
-  } else if (askedAgain_ == 0) {
+  if (handler_flags::endRequested() == 0) {
+    handler_flags::noteEndRequested(sig);
+  } else if (!handler_flags::askedAgain()) {
     // Asked again (timeout(1) signals the program, then its group): an end
     // whose output takes what it is given goes on to its last byte; one
     // whose output takes nothing gives up at once. The main path sees to it
     // when it wakes.
-    askedAgain_ = 1;
+    handler_flags::noteAskedAgain();
   } else {
     // A third time: whatever holds the run up, it ends now. The signal is
     // blocked in its handler and delivered, by default, once it returns.
@@ -233,6 +212,7 @@ void onInterrupt(int, siginfo_t* info, void*) {
   if (typed && phase_ == kInProgramModes && haveSaved_ && !breakKeyEchoErase(raw_).empty())
     echoedBreaks_ = echoedBreaks_ + 1;
   interrupt_ = 1;
+  handler_flags::noteBreakAsked();
   wake();
   errno = savedErrno;
 }
@@ -271,7 +251,7 @@ void onContinue(int) {
     // modes are the shell's. The job stops again, as its next read of the
     // terminal would stop it, until it is brought to the foreground.
     phase_ = kPutBackForStop;
-    if (endSignal_ == 0) ::raise(SIGTTIN);
+    if (handler_flags::endRequested() == 0) ::raise(SIGTTIN);
     errno = savedErrno;
     return;
   }
@@ -364,12 +344,27 @@ void arm(int modesFd, const termios* saved, const termios* raw, int outputFd, bo
   }
   outputModes_ = outputModes;
   output_channel::open(outputFd);
-  phase_ = kInProgramModes;
-  answersDue_ = monotonicMs() + kAnswersWaitMs;
-  if (outputModes_) output_channel::write(start_.view());
 }
 
-std::int64_t answersDueMs() { return answersDue_; }
+void enterModes() {
+  // No handler sees the modes set and the phase not yet saying so. SIGTTOU
+  // stays open: a run started in the background stops there, as any job
+  // that sets its terminal's modes does, rather than set them over the
+  // shell's.
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  sigdelset(&all, SIGTTOU);
+  ::pthread_sigmask(SIG_BLOCK, &all, &before);
+  phase_ = kInProgramModes;
+  // TCSANOW: keys typed before the start are kept, not flushed.
+  if (haveSaved_) ::tcsetattr(modesFd_, TCSANOW, &raw_);
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+void sendModeCodes() {
+  if (outputModes_) output_channel::write(start_.view());
+}
 
 void restore() { putBack(true); }
 
@@ -432,11 +427,7 @@ void changeModes(const termios& modes) {
 }
 
 void installSignalHandlers() {
-  int wakePipe[2];
-  if (wakeRead_ < 0 && ::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) == 0) {
-    wakeRead_ = wakePipe[0];
-    wakeWrite_ = wakePipe[1];
-  }
+  handler_flags::openWakePipe();
   for (int sig : kEndRequestSignals) installUnlessIgnored(sig, onEndRequest, 0);
   setSignalStack();
   for (int sig : kEndingSignals) installEnding(sig);
@@ -462,23 +453,6 @@ void installSignalHandlers() {
 bool pipeSignalInheritedIgnored() {
   return handlersInstalled_ ? pipeSignalIgnored_ : inheritedIgnored(SIGPIPE);
 }
-
-int wakeFd() { return wakeRead_; }
-
-void clearWake() {
-  if (wakeRead_ < 0 || !woken_) return;
-  // A signal landing between the flag and the drain writes its byte after
-  // the flag is cleared, or is drained with its flags set: either way the
-  // flags are looked at next.
-  woken_ = 0;
-  char bytes[64];
-  while (::read(wakeRead_, bytes, sizeof bytes) > 0) {
-  }
-}
-
-int endRequested() { return endSignal_; }
-
-bool askedAgain() { return askedAgain_ != 0; }
 
 int endBySignal(int sig) {
   restore();

@@ -7,7 +7,6 @@
 
 #include <csignal>
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <termios.h>
@@ -25,28 +24,29 @@ void setModeCodes(std::string_view start, std::string_view again, std::string_vi
 // the new ones, whole.
 void setUndo(std::string_view undo);
 
-// The terminal's answers to the start's questions are still to come (the
-// key decoder knows; this is its copy for the handlers). An end meanwhile
-// reads them off the keyboard's terminal, so that none reaches the shell
-// as typing: up to kAnswersWaitMs after the questions were asked, and from
-// a handler no longer than its own stall limit.
+// The terminal's answers to the start's questions are still to come. An end
+// meanwhile waits for them, 100 ms at most, reading them off the keyboard's
+// terminal, so that none reaches the shell as typing.
 void setAnswersAwaited(bool awaited);
-// How long after the questions their answers are waited for at an end: a
-// slow link's round trip (a satellite link's is about 600 ms), and no
-// longer than the main path's own stall limit (output_channel::kStallMs).
-inline constexpr int kAnswersWaitMs = 1000;
-// When an end stops waiting for the answers, on the monotonic clock: the
-// questions' time (arm()) and kAnswersWaitMs.
-std::int64_t answersDueMs();
+// How long an end waits for those answers.
+inline constexpr int kAnswersWaitMs = 100;
 // A stop waits for them too, and keeps what it read (the answers and the
 // keys among them): taken back here on the return.
 std::string takeReadAtStop();
 
 // Remembers the modes found on `modesFd` (the keyboard's terminal, -1 when
-// there is none) and the ones the program set there, and whether the output
-// is a terminal that was sent the program's modes.
+// there is none) and the ones the program sets there, and whether the output
+// is a terminal that is sent the program's modes. Changes nothing: called,
+// with installSignalHandlers(), before the terminal changes, so that from
+// its first change on every end finds what puts it back.
 void arm(int modesFd, const termios* saved, const termios* raw, int outputFd,
          bool outputModes);
+// Sets the program's modes on the keyboard's terminal; from now on an end
+// puts them back.
+void enterModes();
+// Sends the codes of the program's modes to the output (those given by
+// setModeCodes()).
+void sendModeCodes();
 
 // Puts the terminal back as it was found. Safe to call more than once, and
 // from a signal handler.
@@ -85,22 +85,12 @@ void changeModes(const termios& modes);
 // leaves the terminal to the shell and stops again (SIGTTIN) until it is;
 // SIGWINCH asks for a redraw. SIGPIPE is ignored, so that a reader gone
 // shows as a failed write. A signal found ignored at start is left ignored.
-// Every handler that leaves work for the main loop also makes wakeFd()
-// readable. No handler waits more than a quarter of a second for an output
-// that takes nothing.
+// Every handler that leaves work for the main loop also makes the wake pipe
+// (handler_flags::wakeFd()) readable. No handler waits more than a quarter
+// of a second for an output that takes nothing.
 void installSignalHandlers();
 
-// The read end of the self-pipe, for the poll set of every wait; -1 when
-// there is none. A wait drains it with clearWake(), then looks at the
-// flags, then polls: a signal that lands at any moment wakes the poll.
-// clearWake() reads the pipe only when a handler wrote to it.
-int wakeFd();
-void clearWake();
-
-// The signal that asked the run to end, 0 while none has.
-int endRequested();
-// Whether the run was asked to end again since.
-bool askedAgain();
+// The self-pipe that wakes every wait, and the end asked: handler_flags.h.
 
 // Ends the process by the signal, as its default action would, once the
 // terminal is put back. Returns the exit status to use only if the signal

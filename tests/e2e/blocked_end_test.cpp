@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // No output can hold up the end of a run: a terminal that stops reading (a
-// frozen emulator, a stalled link) lets every ending signal end it within
-// two seconds, with its modes put back; and an output that takes what it is
-// given gets the whole transcript even when a second signal comes at once,
-// as timeout(1) sends it.
+// frozen emulator, a stalled link), a pipe or a socket lets every ending
+// signal end it within the output's stall limits, with its modes put back;
+// and an output that takes what it is given gets the whole transcript even
+// when a second signal comes at once, as timeout(1) sends it.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,12 +88,7 @@ class StalledTerminal {
   }
 
   // The modes found at start are back on the terminal.
-  bool modesAsFound() const {
-    const std::optional<termios> now = program_.modes();
-    const termios& found = program_.modesAtStart();
-    return now && now->c_lflag == found.c_lflag && now->c_iflag == found.c_iflag &&
-           now->c_oflag == found.c_oflag;
-  }
+  bool modesAsFound() const { return program_.modesAsAtStart(); }
 
  private:
   pty::Program program_;
@@ -101,19 +98,21 @@ TEST(BlockedEndE2E, ATerminalThatStopsReadingHoldsUpNoEndingSignal) {
   struct Case {
     const char* what;
     std::vector<int> signals;  // sent one after the other at once
-    int endsBy;
+    int status;  // 128 + the signal that ends the run, or the status
   };
-  for (const Case& c : {Case{"SIGTERM", {SIGTERM}, SIGTERM},
-                        Case{"SIGTERM twice", {SIGTERM, SIGTERM}, SIGTERM},
-                        Case{"SIGQUIT", {SIGQUIT}, SIGQUIT},
-                        Case{"SIGHUP", {SIGHUP}, SIGHUP}}) {
+  for (const Case& c : {Case{"SIGTERM", {SIGTERM}, 128 + SIGTERM},
+                        Case{"SIGTERM twice", {SIGTERM, SIGTERM}, 128 + SIGTERM},
+                        Case{"SIGQUIT", {SIGQUIT}, 128 + SIGQUIT},
+                        Case{"SIGHUP", {SIGHUP}, 128 + SIGHUP},
+                        // The break key's end, whose words cannot be shown.
+                        Case{"SIGINT", {SIGINT}, 0}}) {
     SCOPED_TRACE(c.what);
     StalledTerminal terminal;
     ASSERT_TRUE(terminal.fill());
     for (int sig : c.signals) ASSERT_EQ(kill(terminal.pid(), sig), 0);
-    const std::optional<int> status = terminal.waitForEnd(Milliseconds(2000));
-    ASSERT_TRUE(status) << "still running 2 s after the signal";
-    EXPECT_EQ(*status, 128 + c.endsBy);
+    const std::optional<int> status = terminal.waitForEnd(kStalledEndDeadline);
+    ASSERT_TRUE(status) << "still running long after the signal";
+    EXPECT_EQ(*status, c.status);
     EXPECT_TRUE(terminal.modesAsFound()) << "the terminal's modes were not put back";
   }
 }
@@ -149,27 +148,33 @@ TEST(BlockedEndE2E, UndoCodesAfterACutUpdateStartOnASequenceOfTheirOwn) {
 }
 
 // The program with its answers from a pipe the test holds open and its
-// transcript to a file, waiting at the first question with "12" typed.
+// transcript to a file, waiting at the first question with "12" typed; or
+// with its transcript to an output of the test's own.
 class WaitingRun {
  public:
-  explicit WaitingRun(const fs::path& transcript) {
+  explicit WaitingRun(const fs::path& transcript)
+      : WaitingRun(open(transcript.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)) {
+    (void)!write(input_, "12", 2);
+  }
+  // `output` becomes the program's standard output; closed here.
+  explicit WaitingRun(int output) {
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    if (output < 0 || pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     input_ = fds[1];
     const std::string binary = quelmarBinary();
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork");
     if (pid_ == 0) {
       dup2(fds[0], 0);
-      const int out = open(transcript.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      dup2(out, 1);
+      dup2(output, 1);
       const int null = open("/dev/null", O_WRONLY);
       dup2(null, 2);
       execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[0]);
-    (void)!write(input_, "12", 2);
+    close(output);
+    fcntl(input_, F_SETFL, O_NONBLOCK);
   }
   ~WaitingRun() {
     if (!ended_) {
@@ -193,9 +198,31 @@ class WaitingRun {
     return done();
   }
 
-  std::optional<int> waitForEnd() {
+  // Types answers the program refuses, each a few lines of transcript,
+  // until it has more to write than its output holds: it then sleeps with
+  // answers left unread.
+  ::testing::AssertionResult fillOutput() {
+    std::string answers;
+    for (int i = 0; i < 500; ++i) answers += "abc\n";
+    int stuckChecks = 0;
+    const auto end = Clock::now() + kDeadline;
+    while (Clock::now() < end) {
+      (void)!write(input_, answers.data(), answers.size());
+      std::optional<ProcessInfo> info = processInfo(pid_);
+      if (!info || info->state == 'Z') return ::testing::AssertionFailure() << "the program is gone";
+      int unread = 0;
+      ioctl(input_, FIONREAD, &unread);
+      // Twice in a row, a poll apart: not a moment between two reads.
+      stuckChecks = info->state == 'S' && unread > 0 ? stuckChecks + 1 : 0;
+      if (stuckChecks == 2) return ::testing::AssertionSuccess();
+      std::this_thread::sleep_for(Milliseconds(50));
+    }
+    return ::testing::AssertionFailure() << "the program never waited on its output";
+  }
+
+  std::optional<int> waitForEnd(Milliseconds deadline = kRunDeadline) {
     int status = 0;
-    if (!within(kRunDeadline, [&] { return waitpid(pid_, &status, WNOHANG) == pid_; }))
+    if (!within(deadline, [&] { return waitpid(pid_, &status, WNOHANG) == pid_; }))
       return std::nullopt;
     ended_ = true;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -206,6 +233,41 @@ class WaitingRun {
   pid_t pid_ = -1;
   bool ended_ = false;
 };
+
+// An output that stops reading, whatever it is (a pipe, or a socket as the
+// systemd journal gives, which cannot be reopened not to block): SIGTERM
+// ends the run within the stall limits, and SIGINT ends it as the break key
+// does, though the break key's words cannot be shown.
+TEST(BlockedEndE2E, AnOutputThatStopsReadingHoldsUpNoEndWhateverItIs) {
+  struct Output {
+    const char* what;
+    bool socket;
+  };
+  struct Ending {
+    const char* what;
+    int sig;
+    int status;
+  };
+  for (const Output& output : {Output{"pipe", false}, Output{"socket", true}}) {
+    for (const Ending& ending :
+         {Ending{"SIGTERM", SIGTERM, 128 + SIGTERM}, Ending{"SIGINT", SIGINT, 0}}) {
+      SCOPED_TRACE(std::string(output.what) + ", " + ending.what);
+      int ends[2];
+      ASSERT_EQ(output.socket ? socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends)
+                              : pipe2(ends, O_CLOEXEC),
+                0);
+      // The program's side holds little, so that it fills in a moment.
+      const int small = 4096;
+      if (output.socket) setsockopt(ends[1], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+      WaitingRun run(ends[1]);
+      ASSERT_TRUE(run.fillOutput());
+      ASSERT_EQ(kill(run.pid(), ending.sig), 0);
+      EXPECT_EQ(run.waitForEnd(kStalledEndDeadline), ending.status)
+          << "not ended long after the signal, or not as it asks";
+      close(ends[0]);
+    }
+  }
+}
 
 // Two signals that ask for the end, the second one before the first end
 // has written anything: an output that takes what it is given (a file)

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "pane_snapshot.h"
+#include "posix/output_channel.h"
 #include "processes.h"
 #include "scenario.h"
 #include "tmux_session.h"
@@ -29,6 +30,9 @@ namespace e2e {
 // Deadlines are generous: the suite runs beside others on a loaded machine.
 inline constexpr Milliseconds kDeadline{20000};
 inline constexpr Milliseconds kRunDeadline{10000};
+// How long an end may take once asked of a run whose output takes nothing:
+// the output's stall limit, with room for a loaded machine.
+inline constexpr Milliseconds kStalledEndDeadline{4 * output_channel::kStallMs};
 
 inline SessionOptions options(std::vector<std::pair<std::string, std::string>> environment = {},
                        std::vector<std::pair<std::string, std::string>> files = {}) {

@@ -47,11 +47,26 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 // In the child: the terminal becomes its controlling terminal and its
 // standard streams, then the program runs. Only async-signal-safe calls.
 [[noreturn]] void becomeProgram(const char* tty, const char* input, bool errorsOnTerminal,
-                                char* const* argv, char* const* envp) {
+                                bool outputFull, char* const* argv, char* const* envp) {
   ::setsid();
   const int slave = ::open(tty, O_RDWR);
   if (slave < 0) ::_exit(126);
   ::ioctl(slave, TIOCSCTTY, 0);
+  if (outputFull) {
+    // Written through a descriptor of its own that does not wait, until the
+    // terminal takes no more.
+    const int filler = ::open(tty, O_WRONLY | O_NONBLOCK | O_NOCTTY);
+    if (filler < 0) ::_exit(126);
+    // The terminal makes room as it moves what it holds along: full is
+    // when it has taken nothing for a while.
+    static const char kFill[4096] = {};
+    for (;;) {
+      if (::write(filler, kFill, sizeof kFill) > 0) continue;
+      pollfd room{filler, POLLOUT, 0};
+      if (::poll(&room, 1, 100) <= 0) break;
+    }
+    ::close(filler);
+  }
   const int in = *input == '\0' ? slave : ::open(input, O_RDONLY);
   const int err = errorsOnTerminal ? slave : ::open("/dev/null", O_WRONLY);
   if (in < 0 || err < 0) ::_exit(126);
@@ -153,8 +168,8 @@ Program::Program(const Start& start, Answers answers) : answerer_(std::move(answ
   pid_ = ::fork();
   if (pid_ < 0) fail("fork");
   if (pid_ == 0) {
-    becomeProgram(tty_.c_str(), start.input.c_str(), start.errorsOnTerminal, argp.data(),
-                  envp.data());
+    becomeProgram(tty_.c_str(), start.input.c_str(), start.errorsOnTerminal, start.outputFull,
+                  argp.data(), envp.data());
   }
 }
 
@@ -170,6 +185,12 @@ std::optional<termios> Program::modes() const {
   termios now{};
   if (::tcgetattr(master_, &now) != 0) return std::nullopt;
   return now;
+}
+
+bool Program::modesAsAtStart() const {
+  const std::optional<termios> now = modes();
+  return now && now->c_lflag == modesAtStart_.c_lflag && now->c_iflag == modesAtStart_.c_iflag &&
+         now->c_oflag == modesAtStart_.c_oflag;
 }
 
 void Program::send(std::string_view bytes) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <termios.h>
 
 #include <array>
@@ -35,6 +36,9 @@ struct Start {
   std::string input{};
   // Standard error on the terminal, or thrown away (/dev/null).
   bool errorsOnTerminal = true;
+  // The terminal's output already full when the program starts, as a
+  // terminal that reads nothing leaves it: the program's first write waits.
+  bool outputFull = false;
   int rows = 25;
   int columns = 80;
 };
@@ -91,6 +95,9 @@ class Program {
   const termios& modesAtStart() const { return modesAtStart_; }
   // The terminal's modes now; nothing when they cannot be read.
   std::optional<termios> modes() const;
+  // Whether the modes now are those before the start (the line discipline's
+  // input, output and local modes).
+  bool modesAsAtStart() const;
 
   // Bytes typed at the keyboard, all of them (waiting while the terminal is
   // full). Throws when the terminal takes them no more.
@@ -125,6 +132,9 @@ class Program {
                                  Output output = Output::Read);
   // The status once ended, without waiting.
   std::optional<int> status() const { return status_; }
+  // Whether the program has ended by now, without waiting (what it wrote
+  // last may still be unread: readToTheEnd()).
+  bool ended() { return reap(WNOHANG); }
   // The program's peak resident memory in KiB once it has ended, -1 before.
   long peakKiB() const { return peakKiB_; }
 

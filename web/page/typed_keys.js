@@ -53,7 +53,5 @@ QuelmarParts.makeTypedKeys = (timers = globalThis) => {
     drop() {
       chunks = [];
     },
-    // Whether bytes wait that the program has not taken yet.
-    pending: () => chunks.length > 0,
   };
 };
