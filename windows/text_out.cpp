@@ -24,15 +24,6 @@ bool writeWide(HANDLE handle, const wchar_t* text, DWORD length) {
   return true;
 }
 
-// The length of the longest start of `utf8`, at most `most` bytes, that
-// ends between two characters.
-std::size_t wholeCharacters(std::string_view utf8, std::size_t most) {
-  if (utf8.size() <= most) return utf8.size();
-  std::size_t end = most;
-  while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) --end;
-  return end;
-}
-
 bool piecesToConsole(HANDLE handle, std::string_view utf8) {
   wchar_t wide[kPieceBytes];
   while (!utf8.empty()) {
@@ -46,6 +37,13 @@ bool piecesToConsole(HANDLE handle, std::string_view utf8) {
 }
 
 }  // namespace
+
+std::size_t wholeCharacters(std::string_view utf8, std::size_t most) {
+  if (utf8.size() <= most) return utf8.size();
+  std::size_t end = most;
+  while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) --end;
+  return end;
+}
 
 bool toFile(HANDLE handle, std::string_view bytes) {
   while (!bytes.empty()) {

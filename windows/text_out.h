@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <string_view>
 
 namespace text_out {
@@ -18,5 +19,9 @@ bool toHandle(HANDLE handle, std::string_view utf8);
 // The same without taking memory, for the end after memory ran out: the
 // text goes out in pieces of a buffer on the stack.
 bool toHandleWithoutMemory(HANDLE handle, std::string_view utf8);
+
+// The length of the longest start of `utf8`, at most `most` bytes, that
+// ends between two characters: the pieces of a text written without memory.
+std::size_t wholeCharacters(std::string_view utf8, std::size_t most);
 
 }  // namespace text_out
