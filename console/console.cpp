@@ -19,7 +19,11 @@ constexpr std::string_view kBreak = "*Rupture*";
 constexpr std::string_view kPressAKey = "Appuyez sur une touche pour retourner au système";
 }  // namespace
 
-void Console::writeUtf8(std::string_view utf8) { screen_.writeText(cp437::fromUtf8(utf8)); }
+std::string Console::codePageText(std::string_view utf8) {
+  return cp437::fromUtf8(utf8, &missingGlyphs_);
+}
+
+void Console::writeUtf8(std::string_view utf8) { screen_.writeText(codePageText(utf8)); }
 
 void Console::setColor(int color, CallSite where) {
   if (!screen_.setColor(color)) fatalError(kIllegalCall, where);
@@ -30,7 +34,7 @@ void Console::locate(int row, int column, CallSite where) {
 }
 
 void Console::printText(std::string_view utf8, PrintSeparator separator) {
-  screen_.printText(cp437::fromUtf8(utf8), separator);
+  screen_.printText(codePageText(utf8), separator);
 }
 
 void Console::printNumber(float value, PrintSeparator separator) {
@@ -49,7 +53,7 @@ std::string Console::callSiteAddress(const CallSite& where) {
 }
 
 float Console::inputNumber(std::string_view promptUtf8, Mark mark, CallSite where) {
-  const std::string prompt = cp437::fromUtf8(promptUtf8);
+  const std::string prompt = codePageText(promptUtf8);
   for (;;) {
     screen_.writeText(prompt);
     if (mark == Mark::QuestionMark) screen_.writeText("? ");

@@ -5,6 +5,8 @@
 // code-page characters, one per cell.
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "console/backend.h"
@@ -37,14 +39,21 @@ class Console {
                                CallSite where = CallSite::current());
   [[noreturn]] void abortProgram();
 
+  // The characters of the texts given so far that the code page lacks, each
+  // shown as "?". None in the program's own texts: a unit test runs every
+  // screen and fails on one.
+  std::size_t missingGlyphs() const { return missingGlyphs_; }
+
   // The module name and call-site address a fatal report shows.
   static constexpr std::string_view kModuleName = "CREATION";
   static std::string callSiteAddress(const CallSite& where);
 
  private:
   void writeUtf8(std::string_view utf8);
+  std::string codePageText(std::string_view utf8);
   [[noreturn]] void breakKey(class LineEditor& editor);
 
   Backend& backend_;
   Screen screen_;
+  std::size_t missingGlyphs_ = 0;
 };

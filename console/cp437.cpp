@@ -151,7 +151,8 @@ std::optional<std::uint8_t> fromCodePoint(char32_t cp) {
   return it->second;
 }
 
-std::string fromUtf8(std::string_view utf8) {
+std::string fromUtf8(std::string_view utf8, std::size_t* missing) {
+  std::size_t lacked = 0;
   std::string out;
   std::size_t i = 0;
   while (i < utf8.size()) {
@@ -171,11 +172,13 @@ std::string fromUtf8(std::string_view utf8) {
       len = 4;
     } else {
       out += '?';
+      ++lacked;
       ++i;
       continue;
     }
     if (i + len > utf8.size()) {
       out += '?';
+      ++lacked;
       break;
     }
     for (std::size_t k = 1; k < len; ++k) {
@@ -184,7 +187,9 @@ std::string fromUtf8(std::string_view utf8) {
     i += len;
     auto code = fromCodePoint(cp);
     out += static_cast<char>(code ? *code : '?');
+    if (!code) ++lacked;
   }
+  if (missing != nullptr) *missing += lacked;
   return out;
 }
 

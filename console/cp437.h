@@ -5,6 +5,7 @@
 // control codes included, so no byte of a text can ever act on the terminal.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,8 +42,9 @@ std::optional<std::uint8_t> fromByte(unsigned char byte, Charset charset);
 std::optional<std::uint8_t> fromCodePoint(char32_t cp);
 
 // Program texts are written in UTF-8 in the sources; this turns one into
-// code-page bytes. Characters the set lacks become '?'.
-std::string fromUtf8(std::string_view utf8);
+// code-page bytes. Characters the set lacks become '?'; `missing`, when
+// given, counts them (a byte that is no UTF-8 counts as one).
+std::string fromUtf8(std::string_view utf8, std::size_t* missing = nullptr);
 
 // The UTF-8 form of a code-page text.
 std::string toUtf8(std::string_view text);

@@ -120,7 +120,6 @@ Terminal::Terminal(const StartOptions& options)
   terminal_state::setModeCodes(codes.start, codes.again, undoCodes(mode_, playerColours_));
   if (mode_.asksColours) {
     // From the questions on, until the terminal has answered them all.
-    answersAwaited_ = true;
     reader_->expectReplies();
   }
   // What puts the terminal back, and the handlers that do it, are in place
@@ -132,7 +131,7 @@ Terminal::Terminal(const StartOptions& options)
   terminal_state::installSignalHandlers();
   terminal_state::enterModes();
   if (haveModes_ && mode_.takesEarlyKeys()) takeEarlyKeys((saved_.c_lflag & ICANON) != 0);
-  if (answersAwaited_) terminal_state::setAnswersAwaited(true);
+  if (reader_->awaitingReplies()) terminal_state::setAnswersAwaited(true);
   terminal_state::sendModeCodes();
   output_->forget(querySize());
 }
@@ -204,7 +203,7 @@ bool Terminal::redrawIfAsked() {
       reader_->feed(readAtStop, lastWakeMs_);
       takeAnswers();
     }
-    if (answersAwaited_) terminal_state::setAnswersAwaited(true);
+    if (reader_->awaitingReplies()) terminal_state::setAnswersAwaited(true);
     return output_->resume(querySize());
   }
   return redraw && output_->forget(querySize());
@@ -233,15 +232,27 @@ bool Terminal::fill(int timeoutMs) {
 // The terminal's answers about the player's colours: from now on the end
 // gives back those reported.
 void Terminal::takeAnswers() {
-  if (!mode_.asksColours || !answersAwaited_) return;
+  if (!mode_.asksColours) return;
   bool changed = false;
   for (const std::string& answer : reader_->takeReplies()) {
     changed = playerColours_.take(answer) || changed;
   }
   if (changed) terminal_state::setUndo(undoCodes(mode_, playerColours_));
-  if (!reader_->awaitingReplies()) {
-    answersAwaited_ = false;
-    terminal_state::setAnswersAwaited(false);
+  if (!reader_->awaitingReplies()) terminal_state::setAnswersAwaited(false);
+}
+
+// At the end, before the codes that give the player's colours back: the
+// answers already waiting are read, and those still on their way waited for
+// until they are due (a slow link), so that the colours given back are the
+// player's and no answer reaches the shell. A second end signal cuts the
+// wait short.
+void Terminal::readLateAnswers() {
+  if (!mode_.asksColours) return;
+  while (reader_->awaitingReplies() && !handler_flags::askedAgain()) {
+    const std::int64_t left = terminal_state::answersDueMs() - nowMs();
+    handler_flags::clearWake();
+    if (left <= 0 && !pollReady(kIn)) break;
+    if (!fill(static_cast<int>(std::max<std::int64_t>(left, 0)))) break;
   }
 }
 
@@ -302,7 +313,7 @@ std::optional<Key> Terminal::waitAnyKey() {
 void Terminal::discardTypeAhead() {
   // Only a keyboard types ahead: a file's later lines are its answers.
   if (!mode_.keyboard()) return;
-  if (answersAwaited_) {
+  if (reader_->awaitingReplies()) {
     // The terminal's answers may be among the bytes waiting: they are read,
     // not flushed, and only the keys among them are dropped.
     while (pollReady(kIn) && fill(0)) {
@@ -337,6 +348,7 @@ void Terminal::finish(Screen& screen) {
     terminal_state::restore();
     return;
   }
+  readLateAnswers();
   // One write: the last update, then the codes that undo the program's
   // modes (none where it sent none).
   std::string last = output_->finish(screen);

@@ -68,6 +68,7 @@ class Terminal final : public Backend, private KeySource {
   void takeEarlyKeys(bool typedAsLines);
   bool fill(int timeoutMs);
   void takeAnswers();
+  void readLateAnswers();
   void write(const std::string& bytes);
   // The flags a handler left: the end asked, the break key, a redraw.
   std::optional<Key> handlerWork();
@@ -91,8 +92,7 @@ class Terminal final : public Backend, private KeySource {
   std::unique_ptr<KeyReader> reader_;
   LineKeys* lineKeys_ = nullptr;  // reader_, when it reads lines
   Screen* lastScreen_ = nullptr;
-  // The player's colours as the terminal reports them, while its answers
-  // are awaited.
+  // The player's colours as the terminal reports them. Whether its answers
+  // are still awaited is the key reader's to know (awaitingReplies()).
   palette::PlayerColours playerColours_;
-  bool answersAwaited_ = false;
 };

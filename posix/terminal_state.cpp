@@ -49,6 +49,8 @@ Codes again_;
 Codes undoSlots_[2];
 volatile sig_atomic_t undoSlot_ = 0;
 volatile sig_atomic_t answersAwaited_ = 0;
+// When the answers are due: kAnswersWaitMs after the questions went out.
+std::int64_t answersDue_ = 0;
 // What a stop read off the keyboard's terminal while it waited for those
 // answers: they and the keys among them belong to the run, which takes
 // them back on its return.
@@ -117,33 +119,40 @@ constexpr int kEndingSignals[] = {
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
 // Reads the keyboard's terminal until the device-attributes answer (ESC [ ?
-// ... c) has come, or for kAnswersWaitMs: what is read is dropped at an
-// end, and kept for the return at a stop (`keep`).
+// ... c) has come, or the answers are due, or for the handlers' stall limit
+// at most: what is read is dropped at an end, and kept for the return at a
+// stop (`keep`). A stop whose room is full reads no more: the terminal keeps
+// the rest, keys and answers, for the run to read on its return.
 void awaitAnswers(bool keep) {
   if (!answersAwaited_ || modesFd_ < 0) return;
   answersAwaited_ = 0;
-  const std::int64_t end = monotonicMs() + kAnswersWaitMs;
+  const std::int64_t now = monotonicMs();
+  const std::int64_t end = std::min(answersDue_, now + output_channel::kHandlerStallMs);
   int seen = 0;  // of ESC [ ?, then 3: in its parameters
-  for (std::int64_t left = kAnswersWaitMs; left > 0; left = end - monotonicMs()) {
+  for (std::int64_t left = end - now; left > 0; left = end - monotonicMs()) {
     pollfd p{modesFd_, POLLIN, 0};
     const int ready = ::poll(&p, 1, static_cast<int>(left));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0 || (p.revents & POLLIN) == 0) return;
     char bytes[256];
-    const ssize_t n = ::read(modesFd_, bytes, sizeof bytes);
+    std::size_t want = sizeof bytes;
+    if (keep) {
+      want = std::min(want, sizeof readAtStop_ - static_cast<std::size_t>(readAtStopLength_));
+      if (want == 0) return;
+    }
+    const ssize_t n = ::read(modesFd_, bytes, want);
     if (n <= 0) return;
     if (keep) {
       const std::size_t length = static_cast<std::size_t>(readAtStopLength_);
-      const std::size_t room = sizeof readAtStop_ - length;
-      const std::size_t kept = std::min(room, static_cast<std::size_t>(n));
-      std::memcpy(readAtStop_ + length, bytes, kept);
-      readAtStopLength_ = static_cast<sig_atomic_t>(length + kept);
+      std::memcpy(readAtStop_ + length, bytes, static_cast<std::size_t>(n));
+      readAtStopLength_ = static_cast<sig_atomic_t>(length + static_cast<std::size_t>(n));
     }
     for (ssize_t i = 0; i < n; ++i) {
       const char b = bytes[i];
       if (seen == 3 && b == 'c') return;
       if (seen == 3 && ((b >= '0' && b <= '9') || b == ';')) continue;
-      seen = b == "\x1b[?"[seen] ? seen + 1 : b == '\x1b' ? 1 : 0;
+      // The 8-bit CSI stands for ESC [.
+      seen = b == '\x9b' ? 2 : b == "\x1b[?"[seen] ? seen + 1 : b == '\x1b' ? 1 : 0;
     }
   }
 }
@@ -363,8 +372,11 @@ void enterModes() {
 }
 
 void sendModeCodes() {
+  answersDue_ = monotonicMs() + kAnswersWaitMs;
   if (outputModes_) output_channel::write(start_.view());
 }
+
+std::int64_t answersDueMs() { return answersDue_; }
 
 void restore() { putBack(true); }
 

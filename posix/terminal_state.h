@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <termios.h>
@@ -24,12 +25,19 @@ void setModeCodes(std::string_view start, std::string_view again, std::string_vi
 // the new ones, whole.
 void setUndo(std::string_view undo);
 
-// The terminal's answers to the start's questions are still to come. An end
-// meanwhile waits for them, 100 ms at most, reading them off the keyboard's
-// terminal, so that none reaches the shell as typing.
+// The terminal's answers to the start's questions are still to come (the
+// key decoder knows; this is its copy for the handlers). An end meanwhile
+// reads them off the keyboard's terminal, so that none reaches the shell
+// as typing: up to kAnswersWaitMs after the questions were asked, and from
+// a handler no longer than its own stall limit.
 void setAnswersAwaited(bool awaited);
-// How long an end waits for those answers.
-inline constexpr int kAnswersWaitMs = 100;
+// How long after the questions their answers are waited for at an end: a
+// slow link's round trip (a satellite link's is about 600 ms), and no
+// longer than the main path's own stall limit (output_channel::kStallMs).
+inline constexpr int kAnswersWaitMs = 1000;
+// When an end stops waiting for the answers, on the monotonic clock: the
+// questions' time (arm()) and kAnswersWaitMs.
+std::int64_t answersDueMs();
 // A stop waits for them too, and keeps what it read (the answers and the
 // keys among them): taken back here on the return.
 std::string takeReadAtStop();

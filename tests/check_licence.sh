@@ -24,7 +24,7 @@ checked=0
 while IFS= read -r file; do
   [ -f "$file" ] || continue
   case "$file" in
-    *.cpp | *.h | *.js | *.mjs | *.sh | *.cmake | */CMakeLists.txt | CMakeLists.txt | *.css | *.html | \
+    *.cpp | *.h | *.js | *.mjs | *.sh | *.cmake | */CMakeLists.txt | CMakeLists.txt | *.css | *.html | *.nsi | \
       man/*.[1-9] | debian/rules | .ci/run) ;;
     *) continue ;;
   esac

@@ -5,10 +5,13 @@
 # warnings as errors, and runs every test: the layer and licence checks; with CTest the
 # unit tests, the render tests through a terminal emulator and the
 # end-to-end tests in tmux; the Windows cross-build with its unit tests
-# under wine and its end-to-end tests in wine console windows; the
+# under wine, its zip (the same bytes from two builds) and installer
+# (installed, run and removed under wine) and its end-to-end tests in wine
+# console windows; the
 # sanitizer build with whole piped sessions; a bounded fuzzing run of each
 # input parser; the web page built with Emscripten and its browser tests in
-# Chromium. Exits non-zero on any failure.
+# Chromium; a screen reader (Orca) reading a pass of the page and of the
+# terminal's line mode. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -39,6 +42,10 @@ need x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix
 need wine wine
 need dpkg:wine64 wine64
 need /usr/src/googletest/CMakeLists.txt googletest
+# Its zip and installer, installed, run and removed under wine.
+need zip zip
+need unzip unzip
+need makensis nsis
 # The Windows edition end to end: a wine console window on a private X
 # server, keys typed with xdotool, X key repeat turned off with xset.
 need Xvfb xvfb
@@ -58,6 +65,7 @@ ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300 -LE windows
 # unit tests run under wine.
 bash windows/build.sh build-windows -DQUELMAR_TESTS=ON -DQUELMAR_TESTS_REQUIRED=ON
 ctest --test-dir build-windows --output-on-failure -j "$jobs" --timeout 300
+bash windows/package.sh build-windows-package
 # ... and end to end: the exes of the cross build in wine console windows.
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300 -L windows
 
@@ -66,3 +74,5 @@ bash tests/fuzz/run.sh build-fuzz
 
 bash web/build.sh build-web -DQUELMAR_WERROR=ON
 node --test web/tests/
+# Orca reads a pass in both browsers and in a terminal (about a minute).
+bash tests/screen_reader/run.sh build build-web

@@ -64,7 +64,7 @@ ConsoleBackend::ConsoleBackend(const ConsoleRun& run, HANDLE input, HANDLE outpu
     queue_ = queue.get();
     reader_ = std::move(queue);
     console_state::changeInput(run_.keys);
-    if (run_.keys == ConsoleRun::Keys::Lines) console_events::cutLinesOf(input_);
+    if (run_.keys == ConsoleRun::Keys::Lines) console_events::cutLinesRead();
   }
 }
 
@@ -266,8 +266,13 @@ void ConsoleBackend::waitLine(int timeoutMs) {
   wchar_t line[kLineChars];
   DWORD read = 0;
   if (!ReadConsoleW(input_, line, kLineChars, &read, nullptr)) {
-    // The break key cuts a line short; anything else ends the input.
-    if (GetLastError() != ERROR_OPERATION_ABORTED) inputEnded_ = true;
+    // The break key cuts a line short: what was typed stays as the console
+    // echoed it, after the question. Anything else ends the input.
+    if (GetLastError() == ERROR_OPERATION_ABORTED) {
+      lines_->keysFed(true, false, false);
+    } else {
+      inputEnded_ = true;
+    }
     return;
   }
   const std::wstring_view text(line, read);

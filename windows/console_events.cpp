@@ -12,25 +12,16 @@ std::atomic<bool> breakAsked{false};
 std::atomic<DWORD> endAsked{0};
 HANDLE wake = nullptr;
 HANDLE ended = nullptr;
-HANDLE lineInput = nullptr;
+HANDLE lineReader = nullptr;
 
 void setWake() {
   if (wake != nullptr) SetEvent(wake);
 }
 
+// The read of a whole line, in the run's thread, is given up: the typed
+// text stays as the console echoed it, without a line end.
 void cutLine() {
-  if (lineInput == nullptr) return;
-  INPUT_RECORD enter[2]{};
-  for (int i = 0; i < 2; ++i) {
-    enter[i].EventType = KEY_EVENT;
-    KEY_EVENT_RECORD& key = enter[i].Event.KeyEvent;
-    key.bKeyDown = i == 0 ? TRUE : FALSE;
-    key.wRepeatCount = 1;
-    key.wVirtualKeyCode = VK_RETURN;
-    key.uChar.UnicodeChar = L'\r';
-  }
-  DWORD written = 0;
-  WriteConsoleInputW(lineInput, enter, 2, &written);
+  if (lineReader != nullptr) CancelSynchronousIo(lineReader);
 }
 
 bool waitForRunEnd(DWORD ms) {
@@ -55,7 +46,10 @@ bool takeBreak() { return breakAsked.exchange(false); }
 
 DWORD endRequested() { return endAsked.load(); }
 
-void cutLinesOf(HANDLE input) { lineInput = input; }
+void cutLinesRead() {
+  DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &lineReader, 0,
+                  FALSE, DUPLICATE_SAME_ACCESS);
+}
 
 void runEnded() {
   if (ended != nullptr) SetEvent(ended);

@@ -23,10 +23,10 @@ HANDLE wakeEvent();
 bool takeBreak();
 // The event that asked the run to end (CTRL_CLOSE_EVENT ...), 0 for none.
 DWORD endRequested();
-// Where whole lines are read: a break key's signal ends the line being
-// typed (an Enter put into the input), so that the read returns and the
-// key wait sees the break key first.
-void cutLinesOf(HANDLE input);
+// Where whole lines are read, by the calling thread: a break key's signal
+// gives up the read of the line being typed, so that the key wait sees the
+// break key.
+void cutLinesRead();
 // The run has ended and given the console back: a handler still waiting
 // returns.
 void runEnded();

@@ -30,6 +30,7 @@
 #include "pane_snapshot.h"
 #include "processes.h"
 #include "scenario.h"
+#include "tests/support/pty_program.h"
 #include "tmux_session.h"
 
 namespace e2e {
@@ -732,6 +733,27 @@ TEST(TmuxSession, TeardownLeavesNothingBehind) {
   while (running(sleeper) && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(20ms);
   EXPECT_FALSE(running(sleeper));
+}
+
+// The pseudo-terminal's answers: each question answered in the order it
+// came, wherever the reads cut it, and only those the terminal answers.
+TEST(PtyAnswerer, AnswersEachQuestionInOrderWhereverTheReadsCutIt) {
+  const std::string questions = "\x1b]4;0;?\a\x1b]4;15;?\a\x1b]12;?\a\x1b]P\x1b[c";
+  const pty::Answers xterm = pty::xtermAnswers();
+  const std::string all = "\x1b]4;0;" + (*xterm.colours)[0] + "\a\x1b]4;15;" +
+                          (*xterm.colours)[15] + "\a\x1b]12;" + *xterm.cursor +
+                          "\a\x1b[?62;22c";
+  for (std::size_t cut = 0; cut <= questions.size(); ++cut) {
+    SCOPED_TRACE("cut at " + std::to_string(cut));
+    pty::Answerer answerer(xterm);
+    std::string got = answerer.answer(std::string_view(questions).substr(0, cut));
+    got += answerer.answer(std::string_view(questions).substr(cut));
+    EXPECT_EQ(got, all);
+  }
+  pty::Answerer attributesOnly(pty::Answers{});
+  EXPECT_EQ(attributesOnly.answer(questions), "\x1b[?62;22c");
+  pty::Answerer silent(pty::noAnswers());
+  EXPECT_EQ(silent.answer(questions), "");
 }
 
 }  // namespace

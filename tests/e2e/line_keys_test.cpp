@@ -171,90 +171,36 @@ TEST_P(LineKeysE2EEditing, KeysGiveTheLineAndTheNumber) {
   }
 }
 
+// What only a real terminal shows: the bytes tmux sends for each kind of
+// key (a lone Esc after its pause, the cursor and editing keys, Ctrl and
+// Alt with them, UTF-8 letters, control letters a terminal could take for
+// itself) reach the line as those keys, and the line's glyphs show. What
+// each key does to the line is the unit key table's
+// (tests/unit/line_editor_test.cpp).
 const EditCase kEditCases[] = {
     {"Typed", {T("12")}, "12", 13, "", 58},
-    {"EnterTakesTheWholeLineWhereverTheCursorIs", {T("15"), K("Home")}, "15", 11, "", 50},
-
-    // Insert and overwrite.
     {"InsThenTypingInserts", {T("8"), K("Home"), K("IC"), T("1")}, "18", 12, "", 43},
-    {"CtrlRSwitchesLikeIns", {T("4"), K("Home"), K("C-r"), T("1")}, "14", 12, "", 53},
-    {"SecondInsReturnsToOverwrite", {T("22"), K("Home"), K("IC"), K("IC"), T("1")}, "12", 12, "",
-     58},
-    // After a cursor key the next character overwrites again.
-    {"LeftEndsInsert", {T("12"), K("IC"), K("Left"), T("5")}, "15", 13, "", 50},
-    {"RightEndsInsert", {T("12"), K("Home"), K("IC"), K("Right"), T("5")}, "15", 13, "", 50},
-    {"HomeEndsInsert", {T("12"), K("IC"), K("Home"), T("1")}, "12", 12, "", 58},
-    {"CtrlLeftEndsInsert", {T("12"), K("IC"), K("C-Left"), T("1")}, "12", 12, "", 58},
-    {"CtrlRightEndsInsert", {T("1 2"), K("Home"), K("IC"), K("C-Right"), T("5")}, "1 5", 14, "",
-     50},
-    {"CtrlJEndsInsertAndDoesNothingElse", {T("3"), K("Home"), K("IC"), T("1"), K("C-j"), T("5")},
-     "15", 13, "", 50},
-    // Erasing keys, Tab and Ctrl+T leave it on.
-    {"BackspaceKeepsInsert", {T("5"), K("Home"), K("IC"), T("x"), K("BSpace"), T("1")}, "15", 12,
-     "", 50},
-    {"DelKeepsInsert", {T("x5"), K("Home"), K("IC"), K("DC"), T("1")}, "15", 12, "", 50},
-    {"TabKeepsInsertAndInsertsItsBlanks", {T("5"), K("Home"), K("IC"), K("Tab"), T("1")},
-     "        15", 20, "", 50},
-    {"CtrlTKeepsInsert", {T("5"), K("Home"), K("IC"), K("C-t"), T("1")}, "15", 12, "", 50},
-
-    // Erasing the whole line: no cell of the old text is left, the cursor
-    // back at the start.
+    // No cell of the old text is left, the cursor back at the start.
     {"EscBlanksTheLine", {T("123456"), K("Escape")}, "", kOrigin, "7", 64},
-    {"CtrlUBlanksTheLine", {T("99"), K("Home"), K("C-u")}, "", kOrigin, "3", 68},
-
-    // Cursor keys.
-    {"RightInsideTheLineMoves", {T("13"), K("Home"), K("Right"), T("5")}, "15", 13, "", 50},
-    {"RightAtTheEndTypesABlank", {T("1"), K("Right"), T("2")}, "1 2", 14, "", 58},
-    {"CtrlBackslashIsRight", {T("13"), K("Home"), K("C-\\"), T("5")}, "15", 13, "", 50},
-    {"CtrlBracketIsLeft", {T("19"), K("C-]"), T("5")}, "15", 13, "", 50},
-    {"LeftAtTheStartStays", {T("15"), K("Home"), K("Left"), T("1")}, "15", 12, "", 50},
     {"HomeThenEnd", {T("1"), K("Home"), K("End"), T("2")}, "12", 13, "", 58},
-    {"CtrlKIsHome", {T("97"), K("C-k"), T("1")}, "17", 12, "", 45},
-    {"CtrlNIsEnd", {T("1"), K("Home"), K("C-n"), T("4")}, "14", 13, "", 53},
-
-    // Tab stops count from the start of the line, not the screen column.
-    {"TabFromIndex3TypesFiveBlanks", {T("1"), K("Right"), K("Right"), K("Tab"), T("2")},
-     "1       2", 20, "", 58},
-    {"TabFromIndex8TypesEight", {T("1"), K("Tab"), K("Tab"), T("2")}, "1               2", 28, "",
-     58},
-    {"TabOverwritesInOverwriteMode", {T("15999"), K("Home"), K("Right"), K("Right"), K("Tab")},
-     "15", 19, "", 50},
-
-    // Removing characters.
-    {"BackspaceAtTheStartRemovesTheFirstCharacter", {T("815"), K("Home"), K("BSpace")}, "15",
-     kOrigin, "", 50},
     {"BackspaceRemovesTheCharacterBeforeTheCursor", {T("1x5"), K("Left"), K("BSpace")}, "15", 12,
      "", 50},
-    {"CtrlHIsBackspace", {T("129"), K("C-h")}, "12", 13, "", 58},
-    {"BackspaceOnAnEmptyLineDoesNothing", {K("BSpace"), T("12")}, "12", 13, "", 58},
     {"DelRemovesTheCharacterAtTheCursor", {T("1x5"), K("Left"), K("Left"), K("DC")}, "15", 12, "",
      50},
-    {"DelAtTheEndDoesNothing", {T("12"), K("DC")}, "12", 13, "", 58},
     {"CtrlEndCutsToTheEnd", {T("12345"), K("Home"), K("Right"), K("Right"), K("C-End")}, "12", 13,
      "", 58},
-
-    // Word moves: letters and digits make words; blanks, points and
-    // accented letters part them.
     {"CtrlLeftGoesToTheStartOfTheWord", {T("15 ab"), K("C-Left"), K("C-e")}, "15", 14, "", 50},
-    {"CtrlLeftTwiceReachesTheLineStart", {T("a 12"), K("C-Left"), K("C-Left"), K("DC")}, " 12",
-     kOrigin, "", 58},
     {"CtrlRightGoesToTheNextWord", {T("1 5"), K("Home"), K("C-Right"), K("BSpace")}, "15", 12, "",
      50},
     {"AnAccentedLetterPartsWords", {T("1é5"), K("Home"), K("C-Right"), K("BSpace")}, "15", 12, "",
      50},
-    {"CtrlRightWithoutANextWordGoesToTheEnd", {T("12 "), K("Home"), K("C-Right"), K("BSpace")},
-     "12", 13, "", 58},
-    {"CtrlBAndCtrlFMoveByWords", {T("12 34"), K("C-b"), K("C-b"), K("C-f"), K("C-e")}, "12", 14,
-     "", 58},
-
-    // Control letters typed into the line show as their glyphs, and no
-    // number reads them.
+    // Control letters typed into the line show as their glyphs (Ctrl+Q,
+    // Ctrl+S and Ctrl+V too: the terminal takes none of them), and no number
+    // reads them.
     {"CtrlLettersAreTypedAsGlyphs",
      {T("1"), K("C-a"), K("C-d"), K("C-o"), K("C-p"), K("C-q"), K("C-s"), K("C-v"), K("C-w"),
       K("C-x"), K("C-y"), K("C-z")},
      "1☺♦☼►◄‼▬↨↑↓→", 23, "", std::nullopt},
-    {"CtrlAAfterANumberRejectsTheLine", {T("12"), K("C-a")}, "12☺", 14, "", std::nullopt},
-
     // Keys that beep or do nothing leave the line, its cursor and the
     // insert mode as they were; the character 253 is not taken.
     {"BeepsAndDeadKeysChangeNothing",

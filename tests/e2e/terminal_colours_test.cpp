@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The PC palette on a terminal that answers the program's colour questions:
 // a terminal with a palette of its own gets it back at every end of the run
-// (the last answer, the break key, SIGTERM, a signal that ends at once), one
-// that answers only the device attributes gets its colours reset, and the
-// answers never become typed keys, whenever they come among the keys.
+// (the last answer, the break key, SIGTERM, SIGHUP, SIGTERM twice, a signal
+// that ends at once, a stop then an end, keys typed ahead of the answers),
+// one that answers only the device attributes gets its colours reset, and
+// the answers never become typed keys, whenever and however they come: late,
+// cut in parts far apart, far too long, unasked.
 #include <csignal>
 #include <optional>
 #include <string>
@@ -43,18 +45,36 @@ pty::Answers ownPalette() { return {ownColours(), kOwnCursor, true, false}; }
 
 std::vector<std::string> environment() { return {"TERM=xterm-256color", "NO_COLOR"}; }
 
-// Where the PC colours were set: the end's codes come after it.
-std::size_t pcPaletteEnd(const std::string& out) {
-  const std::string last = osc("12;rgb:aa/aa/aa");
-  const std::size_t at = out.find(last);
-  return at == std::string::npos ? std::string::npos : at + last.size();
+// Where the PC colours were set (first, or last: after a return from a
+// stop): the end's codes come after it.
+std::size_t pcPaletteEnd(const std::string& out, bool last = false) {
+  const std::string cursor = osc("12;rgb:aa/aa/aa");
+  const std::size_t at = last ? out.rfind(cursor) : out.find(cursor);
+  return at == std::string::npos ? std::string::npos : at + cursor.size();
 }
 
-// The codes after the PC palette (the first, unless said) give the
+// Reads (answering) until the time `at`.
+void readUntil(pty::Program& terminal, pty::Clock::time_point at) {
+  for (auto now = pty::Clock::now(); now < at; now = pty::Clock::now()) {
+    terminal.read(static_cast<int>(
+        std::chrono::duration_cast<Milliseconds>(at - now).count() + 1));
+  }
+}
+
+bool waitUntilStopped(pty::Program& terminal) {
+  for (int tries = 0; tries < 200; ++tries) {
+    const std::optional<ProcessInfo> info = processInfo(terminal.pid());
+    if (info && info->state == 'T') return true;
+    terminal.waitForExit(Milliseconds(10));
+  }
+  return false;
+}
+
+// The codes after the PC palette (the last one set, unless said) give the
 // terminal's own colours back.
 ::testing::AssertionResult gaveTheOwnPaletteBack(const std::string& out,
                                                  std::size_t from = std::string::npos) {
-  if (from == std::string::npos) from = pcPaletteEnd(out);
+  if (from == std::string::npos) from = pcPaletteEnd(out, true);
   if (from == std::string::npos) return ::testing::AssertionFailure() << "no PC palette set";
   const std::array<std::string, 16> own = ownColours();
   for (int i = 0; i < 16; ++i) {
@@ -80,7 +100,7 @@ std::optional<int> pressKeysUntilExit(pty::Program& terminal) {
   return terminal.waitForExit();
 }
 
-enum class End { LastAnswer, BreakKey, Term, Quit };
+enum class End { LastAnswer, BreakKey, Term, Hup, TermTwice, Quit, StopThenTerm, TypedAhead };
 
 struct EndCase {
   const char* name;
@@ -97,7 +117,15 @@ constexpr std::string_view kWholePass = "10\r10\r10\r10\r10\r10\r2\r1\r2\r1\r";
 
 TEST_P(TerminalColoursEnd, TheTerminalsOwnPaletteComesBack) {
   const EndCase& c = GetParam();
-  pty::Program terminal({.argv = {quelmarBinary()}, .environment = environment()}, ownPalette());
+  pty::Answers answers = ownPalette();
+  answers.hold = c.end == End::TypedAhead;
+  // The colours reported but not the device attributes: the end waits for
+  // them, and the second SIGTERM comes during that wait.
+  answers.deviceAttributes = c.end != End::TermTwice;
+  pty::Program terminal({.argv = {quelmarBinary()}, .environment = environment()}, answers);
+  // The whole run typed ahead, the answers coming only once the keys are
+  // all read: the answers still count, read at the end.
+  if (c.end == End::TypedAhead) terminal.send(kWholePass);
   ASSERT_TRUE(terminal.waitFor(kFirstPrompt)) << testing::PrintToString(terminal.output());
   const std::size_t asked = terminal.output().find(osc("4;0;?"));
   ASSERT_NE(asked, std::string::npos) << "the colours were not asked";
@@ -115,28 +143,61 @@ TEST_P(TerminalColoursEnd, TheTerminalsOwnPaletteComesBack) {
       ASSERT_TRUE(terminal.waitFor("12", pcPaletteEnd(terminal.output())));
       terminal.signal(SIGTERM);
       break;
+    case End::Hup:
+    case End::TermTwice:
     case End::Quit:
       terminal.send("12");
       ASSERT_TRUE(terminal.waitFor("12", pcPaletteEnd(terminal.output())));
-      terminal.signal(SIGQUIT);
+      terminal.signal(c.end == End::Hup ? SIGHUP : c.end == End::Quit ? SIGQUIT : SIGTERM);
+      if (c.end == End::TermTwice) {
+        readUntil(terminal, pty::Clock::now() + Milliseconds(100));
+        ASSERT_FALSE(terminal.status()) << "the end did not wait for the device attributes";
+        terminal.signal(SIGTERM);
+      }
+      break;
+    case End::StopThenTerm: {
+      terminal.send("12");
+      ASSERT_TRUE(terminal.waitFor("12", pcPaletteEnd(terminal.output())));
+      terminal.signal(SIGTSTP);
+      ASSERT_TRUE(waitUntilStopped(terminal));
+      terminal.signal(SIGTERM);
+      const std::size_t beforeReturn = terminal.output().size();
+      terminal.signal(SIGCONT);
+      ASSERT_TRUE(terminal.waitFor(osc("12;rgb:aa/aa/aa"), beforeReturn)) << "no PC palette again";
+      break;
+    }
+    case End::TypedAhead:
+      ASSERT_TRUE(terminal.waitFor("\x1b[c"));
+      readUntil(terminal, pty::Clock::now() + Milliseconds(50));
+      terminal.send(terminal.takeHeld());
       break;
   }
   EXPECT_EQ(c.end == End::BreakKey ? pressKeysUntilExit(terminal) : terminal.waitForExit(),
             c.status);
   const std::string& out = terminal.output();
-  if (c.end == End::LastAnswer) {
+  if (c.end == End::LastAnswer || c.end == End::TypedAhead) {
     EXPECT_NE(out.find("Merci d'avoir"), std::string::npos);
   }
   EXPECT_TRUE(gaveTheOwnPaletteBack(out));
   EXPECT_EQ(out.find(kRetry), std::string::npos) << "an answer was read as typing";
-  EXPECT_EQ(out.find("rgb:1010"), out.rfind("rgb:1010")) << "the answers were shown";
+  // Colour 0's report shows only where it is given back: at the end, and
+  // at the stop.
+  std::size_t shown = 0;
+  for (std::size_t at = out.find("rgb:1010"); at != std::string::npos; at = out.find("rgb:1010", at + 1))
+    ++shown;
+  EXPECT_EQ(shown, c.end == End::StopThenTerm ? 2u : 1u) << "the answers were shown";
 }
 
 INSTANTIATE_TEST_SUITE_P(, TerminalColoursEnd,
                          ::testing::Values(EndCase{"LastAnswer", End::LastAnswer, 0},
                                            EndCase{"BreakKey", End::BreakKey, 0},
                                            EndCase{"Term", End::Term, 128 + SIGTERM},
-                                           EndCase{"Quit", End::Quit, 128 + SIGQUIT}),
+                                           EndCase{"Hup", End::Hup, 128 + SIGHUP},
+                                           EndCase{"TermTwice", End::TermTwice, 128 + SIGTERM},
+                                           EndCase{"Quit", End::Quit, 128 + SIGQUIT},
+                                           EndCase{"StopThenTerm", End::StopThenTerm,
+                                                   128 + SIGTERM},
+                                           EndCase{"TypedAhead", End::TypedAhead, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Keys typed before the answers and between two of them are kept, in order;
@@ -185,27 +246,94 @@ TEST(TerminalColours, NoColourReportedGetsTheResets) {
   }
 }
 
-// An end before the answers have come resets the colours, then reads the
-// answers still on their way, so that the shell after the run does not get
-// them as typing (the terminal would echo them there).
-TEST(TerminalColours, AnEndBeforeTheAnswersReadsThemOffTheTerminal) {
+// Answers that come late (a slow link) after an early end: the end waits
+// for them, so that none reaches the shell after the run (the terminal
+// would echo it there) and the player's colours come back.
+TEST(TerminalColours, LateAnswersNeverReachTheShell) {
+  for (const int lateMs : {0, 120, 150, 500}) {
+    SCOPED_TRACE(std::to_string(lateMs) + " ms after the end");
+    pty::Answers answers = ownPalette();
+    answers.hold = true;
+    pty::Program terminal(
+        {.argv = {"/bin/sh", "-c", shellQuote(quelmarBinary()) + "; exec sleep 2"},
+         .environment = environment()},
+        answers);
+    ASSERT_TRUE(terminal.waitFor(kFirstPrompt));
+    const std::optional<pid_t> program = findDescendant(terminal.pid(), quelmarBinary());
+    ASSERT_TRUE(program);
+    ::kill(*program, SIGTERM);
+    readUntil(terminal, pty::Clock::now() + Milliseconds(lateMs));
+    terminal.send(terminal.takeHeld());
+    EXPECT_EQ(terminal.waitForExit(), 0);
+    const std::string& out = terminal.output();
+    const std::size_t end = out.rfind("\x1b[?25h");
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(out.find("rgb:", end), std::string::npos)
+        << "an answer reached the shell: " << testing::PrintToString(out.substr(end));
+    EXPECT_TRUE(gaveTheOwnPaletteBack(out));
+  }
+}
+
+// An answer cut in two parts far apart (more than the lone Esc's wait) is
+// one answer: nothing of it is typed, and its colour comes back.
+TEST(TerminalColours, AnAnswerSplitInTimeIsStillAnAnswer) {
   pty::Answers answers = ownPalette();
   answers.hold = true;
-  pty::Program terminal(
-      {.argv = {"/bin/sh", "-c", shellQuote(quelmarBinary()) + "; exec sleep 1"},
-       .environment = environment()},
-      answers);
+  pty::Program terminal({.argv = {quelmarBinary()}, .environment = environment()}, answers);
   ASSERT_TRUE(terminal.waitFor(kFirstPrompt));
-  const std::optional<pid_t> program = findDescendant(terminal.pid(), quelmarBinary());
-  ASSERT_TRUE(program);
-  ::kill(*program, SIGTERM);
-  const std::string resets = osc("104") + osc("112");
-  ASSERT_TRUE(terminal.waitFor(resets));
-  terminal.send(terminal.takeHeld());
-  EXPECT_EQ(terminal.waitForExit(), 0);
+  ASSERT_TRUE(terminal.waitFor("\x1b[c"));
+  const std::string held = terminal.takeHeld();
+  const std::size_t cut = held.find("rgb:", held.find(osc("4;3;").substr(0, 5))) + 6;
+  terminal.send(held.substr(0, cut));
+  readUntil(terminal, pty::Clock::now() + Milliseconds(200));
+  const std::size_t from = terminal.output().size();
+  terminal.send(held.substr(cut) + "12\r");
+  EXPECT_TRUE(terminal.waitFor("Force ", from));
+  terminal.signal(SIGTERM);
+  EXPECT_EQ(terminal.waitForExit(), 128 + SIGTERM);
+  EXPECT_EQ(terminal.output().find(kRetry), std::string::npos) << "the answer's rest was typed";
+  EXPECT_TRUE(gaveTheOwnPaletteBack(terminal.output()));
+}
+
+// Answers no colour report looks like: one far too long (5 KB of "1" and
+// Enter), one after the device attributes' answer, one in 8-bit controls.
+// None is typed: the first question still waits for its answer.
+TEST(TerminalColours, MalformedAndUnaskedAnswersAreNeverTyped) {
+  pty::Answers answers = ownPalette();
+  answers.hold = true;
+  pty::Program terminal({.argv = {quelmarBinary()}, .environment = environment()}, answers);
+  ASSERT_TRUE(terminal.waitFor(kFirstPrompt));
+  ASSERT_TRUE(terminal.waitFor("\x1b[c"));
+  std::string overlong = "\x1b]4;1;";
+  for (int i = 0; i < 2500; ++i) overlong += "1\r";
+  terminal.send(overlong + "\a" + terminal.takeHeld() + "\x1b]4;2;rgb:0000/aaaa/0000\a" +
+                "\x9d" "4;3;rgb:1111/2222/3333\a" "\x9b?62;22c");
+  readUntil(terminal, pty::Clock::now() + Milliseconds(100));
+  const std::size_t from = terminal.output().size();
+  terminal.send("12\r");
+  EXPECT_TRUE(terminal.waitFor("Force ", from));
+  terminal.signal(SIGTERM);
+  EXPECT_EQ(terminal.waitForExit(), 128 + SIGTERM);
   const std::string& out = terminal.output();
-  EXPECT_EQ(out.find("rgb:", out.find(resets)), std::string::npos)
-      << "an answer reached the shell: " << testing::PrintToString(out.substr(out.find(resets)));
+  EXPECT_EQ(out.find("Force "), out.rfind("Force ")) << "an answer answered a question";
+  EXPECT_EQ(out.find(kRetry), std::string::npos) << "an answer was typed";
+  EXPECT_TRUE(gaveTheOwnPaletteBack(out));
+}
+
+// A SIGCONT the program did not stop for sets its modes again but saves
+// xterm's Alt mode only once a run: the player's setting is what the end
+// gives back.
+TEST(TerminalColours, AStraySigcontSavesTheAltModeNoMore) {
+  pty::Program terminal({.argv = {quelmarBinary()}, .environment = environment()}, ownPalette());
+  ASSERT_TRUE(terminal.waitFor(kFirstPrompt));
+  const std::size_t from = terminal.output().size();
+  terminal.signal(SIGCONT);
+  ASSERT_TRUE(terminal.waitFor("\x1b[?1036h", from)) << "the modes were not set again";
+  terminal.signal(SIGTERM);
+  EXPECT_EQ(terminal.waitForExit(), 128 + SIGTERM);
+  const std::string& out = terminal.output();
+  EXPECT_EQ(out.find("\x1b[?1036s"), out.rfind("\x1b[?1036s")) << "saved again";
+  EXPECT_NE(out.find("\x1b[?1036r", from), std::string::npos);
 }
 
 // Stopped while the answers are on their way: the stop reads them off the
@@ -220,15 +348,7 @@ TEST(TerminalColours, AStopAmongTheAnswersKeepsThemForTheReturn) {
   ASSERT_TRUE(terminal.waitFor("\x1b[c"));
   terminal.signal(SIGTSTP);
   terminal.send(terminal.takeHeld());
-  const auto stopped = [&] {
-    for (int tries = 0; tries < 200; ++tries) {
-      const std::optional<ProcessInfo> info = processInfo(terminal.pid());
-      if (info && info->state == 'T') return true;
-      terminal.waitForExit(Milliseconds(10));
-    }
-    return false;
-  };
-  ASSERT_TRUE(stopped()) << "the program did not stop";
+  ASSERT_TRUE(waitUntilStopped(terminal)) << "the program did not stop";
   const std::size_t beforeReturn = terminal.output().size();
   terminal.signal(SIGCONT);
   const std::string pcCursor = osc("12;rgb:aa/aa/aa");

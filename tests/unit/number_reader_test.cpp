@@ -120,6 +120,7 @@ const std::vector<ReadRow>& readRows() {
       bad("12345678901234567890123&", kMismatch),
       // Leftovers: rejected without a message of their own.
       bad("12%%"), bad("12!!"), bad("12!%"), bad("1,5"), bad("5,6"),
+      bad("12\x01"), bad("1\x01\x04"),  // control letters typed as their glyphs
       bad("12abc"), bad("abc"), bad("1.2.3"), bad("1.."), bad("..5"),
       bad("+-5"), bad("5-"), bad("1E2.5"), bad("1E2E3"), bad("12 x"),
       bad("12\t"), bad("5&H10"), bad(".. 5"),

@@ -62,7 +62,10 @@ TEST(TerminalModes, EveryCodeIsInTheHeadersList) {
   std::istringstream lines(comment);
   for (std::string line; std::getline(lines, line);) {
     const std::size_t text = line.find_first_not_of("/ ");
-    if (text != std::string::npos) joined += " " + line.substr(text);
+    if (text == std::string::npos) continue;
+    // Two appends, not " " + text: g++ 12 at -O3 warns falsely of an overlap.
+    joined += ' ';
+    joined += line.substr(text);
   }
   for (const TerminalMode& row : kTerminalModes) {
     SCOPED_TRACE(std::string(row.what));

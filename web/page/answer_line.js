@@ -53,6 +53,7 @@ QuelmarParts.followAnswer = (term, status) => {
   // reads what it wrote there: the answer stays out of it.
   const asText = () => !window.matchMedia('(pointer: coarse)').matches;
   let shown = { text: '', caret: 0, insert: false };
+  let guess = shown;   // the answer as the keys typed since the program's last make it
   let key = null;
 
   function say(words) {
@@ -75,13 +76,32 @@ QuelmarParts.followAnswer = (term, status) => {
   }
 
   return {
+    // A glyph typed goes into the text area as its key goes down, as in any
+    // text field: a screen reader takes it for the key's echo. Written once
+    // the program has drawn it, it would come after a quick Enter and be
+    // read again. The program's answer, when it comes, corrects the guess.
+    keyDown(event) {
+      if (event.key.length !== 1 || event.ctrlKey || event.altKey || event.metaKey ||
+          !asText() || document.activeElement !== textarea) {
+        return;
+      }
+      const { text, caret, insert } = guess;
+      const rest = text.slice(insert ? caret : caret + 1);
+      guess = { text: text.slice(0, caret) + event.key + rest, caret: caret + 1, insert };
+      mirror(guess.text, guess.caret);
+    },
     typed(bytes) {
       key = QuelmarParts.editingKey(bytes);
     },
-    show(text, caret, insert) {
+    // `more`: keys wait that the program has not read: it shows the answer
+    // again after them, and the text area keeps the keys' guess till then.
+    show(text, caret, insert, more = false) {
       const now = { text, caret, insert };
       const heardAsText = asText();
-      if (heardAsText && document.activeElement === textarea) mirror(text, caret);
+      if (!more) {
+        if (heardAsText && document.activeElement === textarea) mirror(text, caret);
+        guess = now;
+      }
       say(QuelmarParts.editingWords(key, shown, now, heardAsText));
       key = null;
       shown = now;

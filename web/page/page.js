@@ -53,6 +53,10 @@
   const leavesConsole = parts.moveFocusByKeys(term, consoleElement,
                                               document.getElementById('controls'));
   keyHandlers.push((event) => !leavesConsole(event));
+  keyHandlers.push((event) => {
+    if (event.type === 'keydown') answer.keyDown(event);
+    return true;
+  });
   // Ctrl+C copies a selection; without one it goes to the program, where it
   // is the break key.
   keyHandlers.push((event) => {
@@ -94,7 +98,7 @@
     writeLines(bytes, answerBefore) {
       runText.write(bytes, answerBefore);
     },
-    showAnswer: (text, caret, insert) => answer.show(text, caret, insert),
+    showAnswer: (text, caret, insert) => answer.show(text, caret, insert, typed.pending()),
     showLegend: (text) => runs.showLegend(text),
     // Resolves when keys are waiting, or after timeoutMs (never when < 0).
     waitInput(timeoutMs) {

@@ -53,5 +53,7 @@ QuelmarParts.makeTypedKeys = (timers = globalThis) => {
     drop() {
       chunks = [];
     },
+    // Whether bytes wait that the program has not taken yet.
+    pending: () => chunks.length > 0,
   };
 };

@@ -119,8 +119,10 @@ describe('the typed bytes waiting for the program', () => {
   test('dropped bytes are gone; an empty push keeps nothing', () => {
     const typed = makeTypedKeys();
     typed.push(bytes(1));
+    assert.equal(typed.pending(), true);
     typed.drop();
     typed.push(bytes());
+    assert.equal(typed.pending(), false);
     assert.deepEqual([...typed.take(10)], []);
   });
 
