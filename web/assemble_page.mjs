@@ -56,9 +56,10 @@ SOFTWARE OR THE USE OR OTHER DEALINGS IN THE SOFTWARE.
 -->
 `;
 
-// The notice goes right after the doctype, which must stay first.
+// The notice goes right after the character set, which browsers look for
+// in the first 1024 bytes.
 const template = readFileSync(join(here, 'page', 'page.html'), 'utf8')
-  .replace(/^(<!doctype html>\n)?/i, (doctype) => doctype + licenceNotice);
+  .replace(/<meta charset="utf-8">\n/i, (charset) => charset + licenceNotice);
 const unknown = [];
 const page = template.replace(/@INLINE ([\w.]+)@/g, (whole, name) => {
   const path = sources[name] ?? join(here, 'page', name);

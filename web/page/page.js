@@ -76,13 +76,18 @@
 
   let keyBar = null;
   const fit = parts.fitConsole(term, consoleElement, {
-    // At most the browser's text size, 1rem.
-    largest: parseFloat(getComputedStyle(document.documentElement).fontSize),
+    // As large as the window allows: a large screen shows a large console.
+    largest: Infinity,
     smallest: 4,
+    legibleCellHeight: parts.kLegibleCellHeight,
+
     reservedBelow: () => (keyBar ? keyBar.height() : 0),
   });
   keyBar = parts.makeKeyBar(term, document.getElementById('key-bar'),
                             document.getElementById('show-keys'), () => fit.later(), say);
+  fit.fit();
+  // The console has its size: the page may show (page.css).
+  document.body.classList.add('laid-out');
 
   parts.handleTouches(term, consoleElement, async (text) => {
     const done = await parts.copyText(text);

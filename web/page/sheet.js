@@ -22,8 +22,13 @@ QuelmarParts.sheetRows = (rows, cursor) => {
   return sheet;
 };
 
-// Rows as text: each ended by a line feed.
-QuelmarParts.rowsText = (rows) => rows.map((row) => `${row}\n`).join('');
+// Rows as text: each ended by a line feed, the blank rows at the end left
+// out (a sheet's last rows, once its menu is taken away, show nothing).
+QuelmarParts.rowsText = (rows) => {
+  let last = rows.length;
+  while (last > 0 && rows[last - 1] === '') --last;
+  return rows.slice(0, last).map((row) => `${row}\n`).join('');
+};
 
 QuelmarParts.watchSheet = (term) => {
   let sheet = null;

@@ -438,7 +438,10 @@ describe('motion and text size', () => {
     });
     const shots = [];
     for (let i = 0; i < 6; ++i) {
-      shots.push((await s.tab.screenshot({ clip: box, encoding: 'base64' })));
+      // Taken as the window shows it: a capture beyond it would widen the
+      // window for a moment, and the console would be fitted to it.
+      shots.push(await s.tab.screenshot({ clip: box, encoding: 'base64',
+                                          captureBeyondViewport: false }));
       await pause(200);
     }
     return new Set(shots).size;
@@ -477,6 +480,19 @@ describe('motion and text size', () => {
     assert.ok(grew(large.help, normal.help), JSON.stringify({ normal, large }));
     assert.ok(grew(large.button, normal.button), JSON.stringify({ normal, large }));
     assert.ok(large.console > normal.console, JSON.stringify({ normal, large }));
+  });
+
+  test('a large screen shows a large console: the font grows past the text size', async () => {
+    const s = await pages.open({ viewport: { width: 1920, height: 1080 } });
+    await s.waitForQuestion('Dextérité ');
+    const look = await s.tab.evaluate(() => ({
+      font: window.quelmar.term.options.fontSize,
+      text: parseFloat(getComputedStyle(document.documentElement).fontSize),
+      cells: document.querySelector('.xterm-screen').getBoundingClientRect().toJSON(),
+    }));
+    assert.ok(look.font > 1.5 * look.text, JSON.stringify(look));
+    assert.ok(look.cells.width > 0.9 * 1920 || look.cells.bottom > 0.85 * 1080,
+              `the cells fill neither the width nor the height: ${JSON.stringify(look.cells)}`);
   });
 
   // A phone's narrow window, and text the player made larger: the lines

@@ -9,13 +9,14 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
+import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { goldenRowText, loadFixture } from './golden.mjs';
 import { versionText } from './version.mjs';
 import {
-  buildDir, kFinalQuestion, kRaceQuestion, kTens, pageBuilt, pagesForTests, purchase,
-  toFinalMenu,
+  buildDir, kFinalQuestion, kRaceQuestion, kTens, pageBuilt, pagePath, pagesForTests, phone,
+  purchase, toFinalMenu,
 } from './page_session.mjs';
 
 assert.ok(pageBuilt(), `no page at ${buildDir}: build it first with bash web/build.sh`);
@@ -27,12 +28,15 @@ const openPage = () => pages.open();
 
 const clipboardText = () => pages.current().tab.evaluate(() => navigator.clipboard.readText());
 
-// Every row a golden screen gives whole, as the text the buttons hand out;
-// the rows named in `blank` hand out nothing.
+// Every row a golden screen gives whole, as the text the buttons hand out
+// (the blank rows at its end left out); the rows named in `blank` hand out
+// nothing.
 function assertRowsMatchGolden(text, golden, blank = []) {
-  const rows = text.split('\n');
-  assert.equal(rows.length, 26, '25 rows, each ended by a line feed');
-  assert.equal(rows[25], '');
+  assert.ok(text.endsWith('\n') && !text.endsWith('\n\n'),
+            'each row ended by a line feed, no blank row at the end');
+  const rows = text.split('\n').slice(0, -1);
+  assert.ok(rows.length <= 25, `${rows.length} rows`);
+  while (rows.length < 25) rows.push('');
   for (let row = 1; row <= 25; ++row) {
     const expected = blank.includes(row) ? '' : goldenRowText(golden, row);
     if (expected !== null && (blank.includes(row) || !golden.rows[row - 1].prefixOnly)) {
@@ -118,6 +122,55 @@ describe('the golden screens of the tmux tests, in the page', () => {
 });
 
 describe('the page', () => {
+  test('names its character set in its first 1024 bytes, and says what it is in French',
+       () => {
+    const bytes = readFileSync(pagePath);
+    assert.match(bytes.subarray(0, 1024).toString('latin1'), /<meta charset="utf-8">/i);
+    const description = /<meta name="description" content="([^"]+)">/.exec(bytes.toString('utf8'));
+    assert.ok(description, 'no description');
+    assert.match(description[1], /personnage/);
+  });
+
+  // Served from this machine at the pace of a slow phone network, the page
+  // comes in pieces: nothing moves as the console takes its place.
+  test('no layout shift as the page loads in pieces', async () => {
+    const server = createServer((request, response) => {
+      response.writeHead(200, { 'content-type': 'text/html; charset=utf-8' });
+      response.end(readFileSync(pagePath));
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    const tab = await pages.browser().newPage();
+    try {
+      await tab.setViewport(phone(412, 823));
+      await tab.setCacheEnabled(false);
+      const cdp = await tab.createCDPSession();
+      await cdp.send('Network.enable');
+      await cdp.send('Network.emulateNetworkConditions', {
+        offline: false, latency: 150, downloadThroughput: 200 * 1024, uploadThroughput: 50 * 1024,
+      });
+      await tab.evaluateOnNewDocument(() => {
+        window.shifts = [];
+        new PerformanceObserver((list) => {
+          for (const shift of list.getEntries()) {
+            if (!shift.hadRecentInput) window.shifts.push(shift.value);
+          }
+        }).observe({ type: 'layout-shift', buffered: true });
+      });
+      await tab.goto(`http://127.0.0.1:${server.address().port}/`, { waitUntil: 'load',
+                                                                   timeout: 30000 });
+      await tab.waitForFunction(() => document.body.dataset.run === 'running',
+                                { timeout: 10000 });
+      // Until the program has drawn its first question.
+      await tab.waitForFunction(() => window.quelmar.term.buffer.active.cursorY === 4,
+                                { timeout: 10000 });
+      await tab.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 300))));
+      assert.deepEqual(await tab.evaluate(() => window.shifts), []);
+    } finally {
+      await tab.close();
+      server.close();
+    }
+  });
+
   test(`is French, named ${versionText}, and the console has the focus`, async () => {
     const s = await openPage();
     assert.equal(await s.tab.evaluate(() => document.documentElement.lang), 'fr');

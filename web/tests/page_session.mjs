@@ -277,6 +277,8 @@ export function pagesForTests({ clipboard = false } = {}) {
       return session;
     },
     current: () => session,
+    // The file's Chromium, for a page a test opens its own way.
+    browser: () => chromium.browser,
   };
 }
 

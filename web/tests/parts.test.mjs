@@ -14,31 +14,46 @@ describe('the console\'s font size for its room', () => {
   const cells = { width: 770, height: 425 };
   const at16 = (room, bounds = {}) => fontSizeFor({ now: 16, cells, room, smallest: 4,
                                                     largest: 16, ...bounds });
+  // [what, room, bounds, size, whole]
   const cases = [
-    ['room to spare: the largest size', { width: 2000, height: 2000 }, {}, 16],
-    ['the width is short: in step with it', { width: 385, height: 1000 }, {}, 8],
-    ['the height is short: in step with it', { width: 2000, height: 212.5 }, {}, 8],
-    ['the shorter side wins', { width: 577.5, height: 318.75 }, {}, 12],
-    ['down to a half pixel, never above', { width: 500, height: 1000 }, {}, 10],
-    ['never below the smallest', { width: 10, height: 10 }, {}, 4],
-    ['a larger largest lets it grow', { width: 1540, height: 850 }, { largest: 40 }, 32],
+    ['room to spare: the largest size', { width: 2000, height: 2000 }, {}, 16, true],
+    ['the width is short: in step with it', { width: 385, height: 1000 }, {}, 8, true],
+    ['the height is short: in step with it', { width: 2000, height: 212.5 }, {}, 8, true],
+    ['the shorter side wins', { width: 577.5, height: 318.75 }, {}, 12, true],
+    ['down to a half pixel, never above', { width: 500, height: 1000 }, {}, 10, true],
+    ['no largest: it grows with the room', { width: 1540, height: 850 },
+     { largest: Infinity }, 32, true],
+    // 10 px cells are 17 px ones at 16 px: 16 * 10 / 17 = 9.41, up to 9.5.
+    ['too short for legible rows: the legible size, taller than the room',
+     { width: 770, height: 100 }, { legibleCellHeight: 10 }, 9.5, false],
+    ['legible rows that fit: the size that fills the room',
+     { width: 770, height: 300 }, { legibleCellHeight: 10 }, 11, true],
+    ['the width bounds the legible size', { width: 385, height: 50 },
+     { legibleCellHeight: 10 }, 8, false],
+    ['the legible size is never above the largest', { width: 2000, height: 50 },
+     { largest: 9, legibleCellHeight: 10 }, 9, false],
+    ['never below the smallest', { width: 10, height: 10 }, {}, 4, false],
+    ['a room of nothing (a window being resized) keeps the smallest',
+     { width: -20, height: -5 }, { legibleCellHeight: 10 }, 4, false],
   ];
-  for (const [what, room, bounds, size] of cases) {
-    test(what, () => assert.equal(at16(room, bounds), size));
+  for (const [what, room, bounds, size, whole] of cases) {
+    test(what, () => assert.deepEqual({ ...at16(room, bounds) }, { size, whole }));
   }
 
   test('from any size the same room gives the same size', () => {
     const room = { width: 600, height: 300 };
-    const from8 = fontSizeFor({ now: 8, cells: { width: 385, height: 212.5 }, room,
-                                smallest: 4, largest: 16 });
-    assert.equal(from8, at16(room));
+    const from8 = fontSizeFor({ now: 8, cells: { width: 385, height: 212.5 }, room, smallest: 4,
+                                largest: 16 });
+    assert.equal(from8.size, at16(room).size);
   });
 
-  test('cells fit their room to a hundredth of a pixel', () => {
+  test('cells fit their room to a hundredth of a pixel; in width alone when not whole', () => {
     const room = { width: 100, height: 50 };
     assert.equal(cellsFit({ width: 100.005, height: 50 }, room), true);
     assert.equal(cellsFit({ width: 100.02, height: 50 }, room), false);
     assert.equal(cellsFit({ width: 100, height: 50.02 }, room), false);
+    assert.equal(cellsFit({ width: 100, height: 80 }, room, false), true);
+    assert.equal(cellsFit({ width: 100.02, height: 80 }, room, false), false);
   });
 });
 
@@ -97,9 +112,14 @@ describe('the sheet\'s text', () => {
     test(`no sheet: ${what}`, () => assert.equal(sheetRows(rows, cursor), null));
   }
 
-  test('rows as text: each row ended by a line feed', () => {
-    assert.equal(rowsText(['a', '', 'b']), 'a\n\nb\n');
-  });
+  const texts = [
+    ['each row ended by a line feed, blank ones inside kept', ['a', '', 'b'], 'a\n\nb\n'],
+    ['blank rows at the end left out', ['a', 'b', '', ''], 'a\nb\n'],
+    ['a blank screen is no text', ['', ''], ''],
+  ];
+  for (const [what, rows, text] of texts) {
+    test(`rows as text: ${what}`, () => assert.equal(rowsText(rows), text));
+  }
 });
 
 describe('the typed bytes waiting for the program', () => {

@@ -13,7 +13,7 @@ import { join } from 'node:path';
 import { loadFixture } from './golden.mjs';
 import { versionText } from './version.mjs';
 import {
-  buildDir, kAttributePrompts, kTens, pageBuilt, pagesForTests, phone, toFinalMenu,
+  buildDir, kAttributePrompts, kTens, pageBuilt, pagesForTests, phone, purchase, toFinalMenu,
 } from './page_session.mjs';
 
 assert.ok(pageBuilt(), `no page at ${buildDir}: build it first with bash web/build.sh`);
@@ -45,6 +45,13 @@ function layout() {
     hint: getComputedStyle(hint).display !== 'none' ? box(hint.getBoundingClientRect()) : null,
     hintText: hint.textContent,
     hintWhole: hint.scrollWidth <= hint.clientWidth,
+    cursorRow: (() => {
+      const row = window.quelmar.term.buffer.active.cursorY;
+      const cell = cells.height / 25;
+      return { top: cells.top + row * cell, bottom: cells.top + (row + 1) * cell };
+    })(),
+    legibleCellHeight: QuelmarParts.kLegibleCellHeight,
+    fontSize: window.quelmar.term.options.fontSize,
   };
 }
 
@@ -101,21 +108,74 @@ describe('the console fits the window', () => {
     const upright = await s.tab.evaluate(layout);
     // Turned sideways, then with the on-screen keyboard over half of it
     // (the page shrinks with it), then without.
-    for (const [viewport, taller] of [[kLandscape, true], [phone(844, 200), false],
-                                      [kLandscape, true]]) {
+    for (const [viewport, keyboard] of [[kLandscape, false], [phone(844, 200), true],
+                                        [kLandscape, false]]) {
       const before = await s.tab.evaluate(() => window.quelmar.term.options.fontSize);
       await s.tab.setViewport(viewport);
       await s.tab.waitForFunction((size) => window.quelmar.term.options.fontSize !== size,
                                   { timeout: 5000 }, before);
       await s.tab.evaluate(() => new Promise(requestAnimationFrame));
       const place = await s.tab.evaluate(layout);
-      assertFits(place, viewport.width, viewport.height);
-      assert.equal(place.cellHeight > upright.cellHeight, taller,
-                   `cells ${place.cellHeight} px high at ${viewport.width} x ${viewport.height}`);
+      if (keyboard) {
+        assertQuestionInSight(place, viewport.width);
+      } else {
+        assertFits(place, viewport.width, viewport.height);
+        assert.ok(place.cellHeight > upright.cellHeight,
+                  `cells ${place.cellHeight} px high at ${viewport.width} x ${viewport.height}`);
+      }
     }
     // The screen is drawn again at the new size, the question still waiting.
     await s.waitForQuestion(kAttributePrompts[0]);
   });
+});
+
+// The cells at least the legible height (or, on a window too narrow for
+// 80 columns of it, as wide as the window), inside its width, and the
+// cursor's row (the question and its answer) with the row above it between
+// the top of the window and the key bar.
+function assertQuestionInSight(place, width, narrow = false) {
+  if (narrow) {
+    assert.ok(place.cells.right - place.cells.left >= width * 0.85,
+              `cells ${place.cells.right - place.cells.left} px wide in ${width}`);
+  } else {
+    assert.ok(place.cellHeight >= place.legibleCellHeight - 0.01,
+              `cells ${place.cellHeight} px high, below ${place.legibleCellHeight}`);
+  }
+  assert.ok(place.cells.left >= 0 && place.cells.right <= width,
+            `cells from ${place.cells.left} to ${place.cells.right} px across ${width}`);
+  assert.ok(place.pageWidth <= width, `the page is ${place.pageWidth} px wide in ${width}`);
+  const floor = place.bar ? place.bar.top : place.viewport.height;
+  assert.ok(place.cursorRow.top - place.cellHeight >= -0.5 && place.cursorRow.bottom <= floor + 0.5,
+            `the cursor's row from ${place.cursorRow.top} to ${place.cursorRow.bottom} px, ` +
+            `${floor} free`);
+}
+
+describe('sideways with the on-screen keyboard up', () => {
+  // The keyboard leaves the layout viewport 55% shorter (the page shrinks
+  // with it); the race menu is the longest question: 12 rows.
+  const kKeyboardLeaves = 0.45;
+  // The narrowest, upright, is too narrow for 80 legible columns.
+  const phones = [[568, 320], [653, 280], [800, 360], [844, 390], [280, 653, 'narrow']];
+  for (const [width, height, narrow] of phones) {
+    const up = Math.round(height * kKeyboardLeaves);
+    test(`${width} x ${height}, ${up} px left: the race question and its answer in sight`,
+         async () => {
+      const s = await openPage(phone(width, up));
+      await s.play(purchase(kTens));
+      await s.waitForQuestion('choix :');
+      await s.tab.evaluate(() => new Promise(requestAnimationFrame));
+      const asked = await s.tab.evaluate(layout);
+      assertQuestionInSight(asked, width, narrow);
+      await s.type('2');
+      await s.waitForCursor(23, 9);
+      await s.tab.evaluate(() => new Promise(requestAnimationFrame));
+      const answered = await s.tab.evaluate(layout);
+      assertQuestionInSight(answered, width, narrow);
+      console.log(`${width} x ${height} with the keyboard up (${width} x ${up}): cells ` +
+                  `${answered.cellHeight.toFixed(2)} px high, font ${answered.fontSize} px`);
+      await s.screenshot(`keyboard_up_${width}x${height}`);
+    });
+  }
 });
 
 describe('touches on the console', () => {
