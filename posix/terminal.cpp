@@ -10,6 +10,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -42,6 +43,13 @@ std::string_view localeCodeset() {
   if (std::setlocale(LC_CTYPE, "") == nullptr) return "UTF-8";
   const char* codeset = ::nl_langinfo(CODESET);
   return codeset != nullptr ? std::string_view(codeset) : std::string_view("UTF-8");
+}
+
+// Standard input and output are the same terminal.
+bool sameTerminal() {
+  struct stat in {};
+  struct stat out {};
+  return ::fstat(kIn, &in) == 0 && ::fstat(kOut, &out) == 0 && in.st_rdev == out.st_rdev;
 }
 
 std::optional<std::string_view> environment(const char* name) {
@@ -101,6 +109,7 @@ ScreenAndKeys screenAndKeysFor(const RunMode& mode) {
 Terminal::Terminal(const StartOptions& options)
     : mode_(runMode({.inputIsTerminal = ::isatty(kIn) == 1,
                      .outputIsTerminal = ::isatty(kOut) == 1,
+                     .sameTerminal = sameTerminal(),
                      .term = environment("TERM"),
                      .noColor = environment("NO_COLOR"),
                      .options = options,

@@ -46,7 +46,10 @@ RunMode runMode(const StartSight& sight) {
   const bool drawn = mode.screen == RunMode::Screen::Escapes;
   mode.palette = drawn && mode.colors && !sight.options.terminalColours ? mode.family->palette
                                                                         : palette::Codes::None;
-  mode.asksColours = mode.palette == palette::Codes::Osc && mode.keys == RunMode::Keys::Decoder;
+  // Asked on another terminal than the keyboard's, the answers would land
+  // in that terminal's shell.
+  mode.asksColours = mode.palette == palette::Codes::Osc && mode.keys == RunMode::Keys::Decoder &&
+                     sight.sameTerminal;
   mode.altSendsEscape =
       drawn && mode.keys == RunMode::Keys::Decoder && mode.family->altSendsEscape;
   mode.charset = cp437::charsetNamed(sight.codeset);

@@ -20,6 +20,9 @@
 struct StartSight {
   bool inputIsTerminal = false;
   bool outputIsTerminal = false;
+  // Both are terminals and the same one: the terminal's answers to what
+  // the output asks come on the input.
+  bool sameTerminal = true;
   std::optional<std::string_view> term;
   std::optional<std::string_view> noColor;
   StartOptions options;
@@ -59,7 +62,8 @@ struct RunMode {
   bool interactive;
   // How the PC palette and the cursor colour are set for the run (None: the
   // terminal's own are kept), and whether the player's colours are asked
-  // first: only where the answers can be read, from a keyboard in raw mode.
+  // first: only where the answers can be read, from a keyboard in raw mode
+  // on the terminal asked.
   palette::Codes palette;
   bool asksColours;
   // xterm is asked to send ESC before a key pressed with Alt.

@@ -6,7 +6,11 @@
 // one that answers only the device attributes gets its colours reset, and
 // the answers never become typed keys, whenever and however they come: late,
 // cut in parts far apart, far too long, unasked.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -318,6 +322,30 @@ TEST(TerminalColours, MalformedAndUnaskedAnswersAreNeverTyped) {
   EXPECT_EQ(out.find("Force "), out.rfind("Force ")) << "an answer answered a question";
   EXPECT_EQ(out.find(kRetry), std::string::npos) << "an answer was typed";
   EXPECT_TRUE(gaveTheOwnPaletteBack(out));
+}
+
+// The keyboard on one terminal, the screen on another: the questions would
+// go to the screen's terminal and its answers to that terminal's shell, so
+// nothing is asked; the keys still come from the keyboard's.
+TEST(TerminalColours, NothingIsAskedWhereTheAnswersCannotBeRead) {
+  const int keyboard = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(keyboard, 0);
+  ASSERT_EQ(::grantpt(keyboard), 0);
+  ASSERT_EQ(::unlockpt(keyboard), 0);
+  const std::string keyboardTty = ::ptsname(keyboard);
+  pty::Program terminal({.argv = {"/bin/sh", "-c",
+                                  "exec " + shellQuote(quelmarBinary()) + " < " + keyboardTty},
+                         .environment = environment()},
+                        ownPalette());
+  ASSERT_TRUE(terminal.waitFor(kFirstPrompt));
+  EXPECT_EQ(terminal.output().find(osc("4;0;?")), std::string::npos) << "asked";
+  EXPECT_EQ(terminal.output().find("\x1b[c"), std::string::npos) << "asked";
+  const std::size_t from = terminal.output().size();
+  ASSERT_EQ(::write(keyboard, "12\r", 3), 3);
+  EXPECT_TRUE(terminal.waitFor("Force ", from));
+  terminal.signal(SIGTERM);
+  EXPECT_EQ(terminal.waitForExit(), 128 + SIGTERM);
+  ::close(keyboard);
 }
 
 // A SIGCONT the program did not stop for sets its modes again but saves

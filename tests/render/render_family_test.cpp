@@ -305,22 +305,26 @@ TEST(ModeCodes, ThePaletteOnlyWhereItBelongs) {
     const char* what;
     bool input, output;
     std::optional<std::string_view> noColor;
+    bool sameTerminal;
     StartOptions options;
     bool asked, set, alt;
   };
   const Case cases[] = {
-      {"a terminal", true, true, std::nullopt, {}, true, true, true},
-      {"NO_COLOR", true, true, "1", {}, false, false, true},
-      {"the terminal's colours kept", true, true, std::nullopt, {.terminalColours = true}, false,
-       false, true},
-      {"the line mode", true, true, std::nullopt, {.lines = true}, false, false, false},
-      {"a transcript", true, false, std::nullopt, {}, false, false, false},
-      {"answers from a file", false, true, std::nullopt, {}, false, true, false},
+      {"a terminal", true, true, std::nullopt, true, {}, true, true, true},
+      {"NO_COLOR", true, true, "1", true, {}, false, false, true},
+      {"the terminal's colours kept", true, true, std::nullopt, true, {.terminalColours = true},
+       false, false, true},
+      {"the line mode", true, true, std::nullopt, true, {.lines = true}, false, false, false},
+      {"a transcript", true, false, std::nullopt, true, {}, false, false, false},
+      {"answers from a file", false, true, std::nullopt, true, {}, false, true, false},
+      // The answers would reach the output terminal's shell.
+      {"keys and screen on two terminals", true, true, std::nullopt, false, {}, false, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const RunMode mode = runMode({.inputIsTerminal = c.input,
                                   .outputIsTerminal = c.output,
+                                  .sameTerminal = c.sameTerminal,
                                   .term = "xterm-256color",
                                   .noColor = c.noColor,
                                   .options = c.options});
