@@ -249,7 +249,9 @@ SessionFigures runSession(const std::string& binary, const Chunks& chunks, bool 
   f.colourBytes = codes.colourBytes();
   pty::Program run(benchStart(binary), pty::xtermAnswers());
   const auto& replies = f.replay.replies;
-  const std::size_t modeStart = codes.start.size();
+  // The modes and the first screen, then the PC colours once the answers
+  // have come.
+  const std::size_t modeStart = codes.start.size() + codes.colours.size();
   std::size_t got = run.readSome(modeStart + replies[0].bytes, kQuietMs, 3000);
   if (got != modeStart + replies[0].bytes) ++f.mismatches;
   for (std::size_t i = 0; i < chunks.size() && !run.outputEnded(); ++i) {

@@ -96,6 +96,7 @@ std::vector<std::string> Replay::programWrites(const ModeCodesSent& codes) const
   std::vector<std::string> writes = renders;
   writes.front().insert(0, codes.start);
   writes.back() += codes.undo;
+  if (!codes.colours.empty()) writes.insert(writes.begin() + 1, codes.colours);
   return writes;
 }
 
@@ -120,7 +121,9 @@ ModeCodesSent modeCodesSent(bool answered) {
     reported.take("12;" + *xterm.cursor);
   }
   ModeCodesSent codes;
-  codes.start = modeCodes(mode).start;
+  codes.start = modeCodes(mode, reported).start;
+  if (answered) reported.answered();
+  codes.colours = reported.pcColours(mode.palette, mode.asksColours);
   codes.undo = undoCodes(mode, reported);
   codes.drawingStart = drawingModes(*mode.family).start;
   codes.drawingUndo = drawingUndo(*mode.family);

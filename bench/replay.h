@@ -20,10 +20,12 @@
 // needs (automatic wrap off, and the renderer's modes undone).
 struct ModeCodesSent {
   std::string start;
+  // The PC colours, a write of their own once the answers have come.
+  std::string colours;
   std::string undo;
   std::string drawingStart;
   std::string drawingUndo;
-  std::size_t bytes() const { return start.size() + undo.size(); }
+  std::size_t bytes() const { return start.size() + colours.size() + undo.size(); }
   std::size_t colourBytes() const {
     return bytes() - drawingStart.size() - drawingUndo.size();
   }

@@ -125,7 +125,7 @@ Terminal::Terminal(const StartOptions& options)
                                                                   : -1;
   haveModes_ = modesFd >= 0 && ::tcgetattr(modesFd, &saved_) == 0;
   if (haveModes_) changed_ = changedModes(saved_, mode_.modesChange, mode_.charset);
-  const ModeCodes codes = modeCodes(mode_);
+  const ModeCodes codes = modeCodes(mode_, playerColours_);
   terminal_state::setModeCodes(codes.start, codes.again, undoCodes(mode_, playerColours_));
   if (mode_.asksColours) {
     // From the questions on, until the terminal has answered them all.
@@ -241,13 +241,19 @@ bool Terminal::fill(int timeoutMs) {
 // The terminal's answers about the player's colours: from now on the end
 // gives back those reported.
 void Terminal::takeAnswers() {
-  if (!mode_.asksColours) return;
-  bool changed = false;
-  for (const std::string& answer : reader_->takeReplies()) {
-    changed = playerColours_.take(answer) || changed;
-  }
-  if (changed) terminal_state::setUndo(undoCodes(mode_, playerColours_));
-  if (!reader_->awaitingReplies()) terminal_state::setAnswersAwaited(false);
+  if (!mode_.asksColours || answersTaken_) return;
+  for (const std::string& answer : reader_->takeReplies()) playerColours_.take(answer);
+  if (reader_->awaitingReplies()) return;
+  // Every answer is in: the PC colours are set now for the colours
+  // reported, unless the answers came too late (the run well under way) or
+  // the run is ending.
+  answersTaken_ = true;
+  terminal_state::setAnswersAwaited(false);
+  if (finishing_ || nowMs() > terminal_state::answersDueMs()) return;
+  playerColours_.answered();
+  terminal_state::setUndo(undoCodes(mode_, playerColours_));
+  terminal_state::setAgain(modeCodes(mode_, playerColours_).again);
+  write(playerColours_.pcColours(mode_.palette, true));
 }
 
 // At the end, before the codes that give the player's colours back: the

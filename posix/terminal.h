@@ -95,4 +95,7 @@ class Terminal final : public Backend, private KeySource {
   // The player's colours as the terminal reports them. Whether its answers
   // are still awaited is the key reader's to know (awaitingReplies()).
   palette::PlayerColours playerColours_;
+  // The device attributes' answer has come and the PC colours were set, or
+  // it came too late to set them.
+  bool answersTaken_ = false;
 };

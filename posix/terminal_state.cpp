@@ -42,7 +42,10 @@ struct Codes {
   std::string_view view() const { return {bytes.data(), size}; }
 };
 Codes start_;
-Codes again_;
+// Set again after a stop: written like the undo codes, into the slot not
+// in use (the PC colours join them once the terminal has answered).
+Codes againSlots_[2];
+volatile sig_atomic_t againSlot_ = 0;
 // Colours off, automatic wrap on, the terminal's own cursor shape, cursor
 // shown, and whatever else the program's modes changed: in the codes of the
 // terminal's family.
@@ -63,7 +66,7 @@ const bool defaultsSet_ = [] {
       xtermFamily(),
       [](std::string_view start, std::string_view again) {
         start_.append(start);
-        again_.append(again);
+        againSlots_[0].append(again);
       },
       [](std::string_view undo) { undoSlots_[0].append(undo); });
   return true;
@@ -392,8 +395,14 @@ std::string_view programModesUndone() { return undo(); }
 
 void setModeCodes(std::string_view start, std::string_view again, std::string_view undo) {
   start_.set(start);
-  again_.set(again);
+  setAgain(again);
   setUndo(undo);
+}
+
+void setAgain(std::string_view again) {
+  const sig_atomic_t next = 1 - againSlot_;
+  againSlots_[next].set(again);
+  againSlot_ = next;
 }
 
 void setUndo(std::string_view undo) {
@@ -422,7 +431,8 @@ void reenter() {
   // shell may have put its own modes back meanwhile.
   if (phase_ == kAsFound) return;
   if (haveSaved_) ::tcsetattr(modesFd_, TCSANOW, &raw_);
-  if (outputModes_) output_channel::writeBounded(again_.view(), output_channel::kHandlerStallMs);
+  if (outputModes_)
+    output_channel::writeBounded(againSlots_[againSlot_].view(), output_channel::kHandlerStallMs);
   phase_ = kInProgramModes;
 }
 

@@ -24,6 +24,8 @@ void setModeCodes(std::string_view start, std::string_view again, std::string_vi
 // player's colours). Safe against the handlers, which see the old codes or
 // the new ones, whole.
 void setUndo(std::string_view undo);
+// New codes to set again after a stop (the PC colours now set), as safe.
+void setAgain(std::string_view again);
 
 // The terminal's answers to the start's questions are still to come (the
 // key decoder knows; this is its copy for the handlers). An end meanwhile

@@ -101,7 +101,7 @@ std::string questions(Codes codes) {
   return out;
 }
 
-std::string pcColours(Codes codes) {
+std::string PlayerColours::pcColours(Codes codes, bool asked) const {
   std::string out;
   if (codes == Codes::LinuxConsole) {
     for (int i = 0; i < 16; ++i) {
@@ -112,8 +112,9 @@ std::string pcColours(Codes codes) {
       appendHexByte(out, rgb >> 8);
       appendHexByte(out, rgb);
     }
-  } else if (codes == Codes::Osc) {
+  } else if (codes == Codes::Osc && (!asked || answered_)) {
     for (int i = 0; i < 16; ++i) {
+      if (asked && !colours_[static_cast<std::size_t>(i)]) continue;
       out += kOsc;
       out += "4;";
       appendIndex(out, i);
@@ -121,10 +122,12 @@ std::string pcColours(Codes codes) {
       appendRgb(out, kPcColours[static_cast<std::size_t>(i)]);
       out += kSt;
     }
-    out += kOsc;
-    out += "12;";
-    appendRgb(out, kCursorColour);
-    out += kSt;
+    if (asked && cursor_) {
+      out += kOsc;
+      out += "12;";
+      appendRgb(out, kCursorColour);
+      out += kSt;
+    }
   }
   return out;
 }
@@ -146,37 +149,33 @@ bool PlayerColours::take(std::string_view answer) {
   return false;
 }
 
-std::string PlayerColours::restoreCodes(Codes codes) const {
+std::string PlayerColours::restoreCodes(Codes codes, bool asked) const {
   if (codes == Codes::LinuxConsole) return "\x1b]R";
   if (codes != Codes::Osc) return {};
   std::string out;
-  bool any = false;
-  for (const auto& c : colours_) any = any || c.has_value();
-  if (!any) {
+  if (!asked) {
     out += kOsc;
     out += "104";
     out += kSt;
-  } else {
-    for (int i = 0; i < 16; ++i) {
-      const auto& colour = colours_[static_cast<std::size_t>(i)];
-      out += kOsc;
-      out += colour ? "4;" : "104;";
-      appendIndex(out, i);
-      if (colour) {
-        out += ';';
-        out += *colour;
-      }
-      out += kSt;
-    }
+    return out;
   }
-  out += kOsc;
+  if (!answered_) return out;
+  for (int i = 0; i < 16; ++i) {
+    const auto& colour = colours_[static_cast<std::size_t>(i)];
+    if (!colour) continue;
+    out += kOsc;
+    out += "4;";
+    appendIndex(out, i);
+    out += ';';
+    out += *colour;
+    out += kSt;
+  }
   if (cursor_) {
+    out += kOsc;
     out += "12;";
     out += *cursor_;
-  } else {
-    out += "112";
+    out += kSt;
   }
-  out += kSt;
   return out;
 }
 

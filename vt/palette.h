@@ -6,10 +6,15 @@
 // colours are given back.
 //
 // A terminal answers in the order it was asked, so the program asks for the
-// colours first, ends its questions with a device-attributes request, then
-// sets the PC colours and draws without waiting: the answers, which carry
-// the colours from before the change, come while the run goes on (the key
-// decoder keeps them apart from the keys). The codes, ESC ] written "OSC",
+// colours first, ends its questions with a device-attributes request, and
+// draws without waiting; once the device attributes' answer has come (within
+// a second of the questions), it sets the PC colours: only those the
+// terminal reported, as no other could be given back (rxvt-unicode reports
+// no cursor colour and ignores its reset), and only then, as a terminal
+// that answers after taking the whole write (alacritty) would otherwise
+// report the PC colours as the player's. Where the terminal cannot be asked
+// (the keys come from elsewhere), the 16 colours are set and given back by
+// the reset, the cursor colour left alone. The codes, ESC ] written "OSC",
 // BEL, which ends each of them, "ST" (rxvt-unicode prints the backslash of
 // ESC \ after OSC 104 and OSC 112):
 //
@@ -53,9 +58,6 @@ inline constexpr std::uint32_t kCursorColour = 0xAAAAAA;
 // Linux console is asked nothing).
 std::string questions(Codes codes);
 
-// The codes that set the PC palette and the cursor colour.
-std::string pcColours(Codes codes);
-
 // The player's colours, as far as the terminal reported them.
 class PlayerColours {
  public:
@@ -64,19 +66,27 @@ class PlayerColours {
   // palette can give back (another answer, a malformed colour).
   bool take(std::string_view answer);
 
-  // What gives the player's colours back: each colour reported set as it
-  // was, each other one reset; the cursor the same. With nothing reported,
-  // one reset of the whole palette.
-  std::string restoreCodes(Codes codes) const;
+  // The terminal's answers have all come, in time: from now on the PC
+  // colours are set for the colours it reported.
+  void answered() { answered_ = true; }
 
-  bool reported(int index) const { return colours_.at(static_cast<std::size_t>(index)).has_value(); }
-  bool cursorReported() const { return cursor_.has_value(); }
+  // The codes that set the PC colours and the cursor colour: where the
+  // terminal was asked (`asked`), those it reported once it has answered,
+  // nothing before; where it could not be asked, the 16 colours (the Linux
+  // console's whole palette).
+  std::string pcColours(Codes codes, bool asked) const;
+
+  // What gives back what pcColours() set: each colour reported as the
+  // terminal wrote it, the cursor the same; where nothing was asked, the
+  // reset of the whole palette.
+  std::string restoreCodes(Codes codes, bool asked) const;
 
  private:
   // The colours as the terminal wrote them ("rgb:aaaa/0000/0000"): given
   // back in its own words.
   std::array<std::optional<std::string>, 16> colours_;
   std::optional<std::string> cursor_;
+  bool answered_ = false;
 };
 
 }  // namespace palette

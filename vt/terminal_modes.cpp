@@ -18,7 +18,7 @@ bool sets(const TerminalMode& row, const TerminalFamily& family, bool altKeys,
 
 // The start and the return codes, the rows taken from the last.
 ModeCodes setCodes(const TerminalFamily& family, bool altKeys, palette::Codes palette,
-                   bool asks) {
+                   bool asks, const palette::PlayerColours& player) {
   ModeCodes codes;
   for (auto row = std::rbegin(kTerminalModes); row != std::rend(kTerminalModes); ++row) {
     if (!sets(*row, family, altKeys, palette)) continue;
@@ -26,7 +26,7 @@ ModeCodes setCodes(const TerminalFamily& family, bool altKeys, palette::Codes pa
       // The questions before the change, so that the answers carry the
       // player's colours.
       if (asks) codes.start += palette::questions(palette);
-      const std::string colours = palette::pcColours(palette);
+      const std::string colours = player.pcColours(palette, asks);
       codes.start += colours;
       codes.again += colours;
     } else {
@@ -38,25 +38,26 @@ ModeCodes setCodes(const TerminalFamily& family, bool altKeys, palette::Codes pa
 }
 
 std::string givenBack(const TerminalFamily& family, bool altKeys, palette::Codes palette,
-                      const palette::PlayerColours& player) {
+                      bool asks, const palette::PlayerColours& player) {
   std::string codes;
   for (const TerminalMode& row : kTerminalModes) {
     if (!sets(row, family, altKeys, palette)) continue;
-    codes += row.when == ModeWhen::Palette ? player.restoreCodes(palette) : std::string(row.undo);
+    codes += row.when == ModeWhen::Palette ? player.restoreCodes(palette, asks)
+                                           : std::string(row.undo);
   }
   return codes;
 }
 
 }  // namespace
 
-ModeCodes modeCodes(const RunMode& mode) {
+ModeCodes modeCodes(const RunMode& mode, const palette::PlayerColours& player) {
   if (mode.screen != RunMode::Screen::Escapes) return {};
-  return setCodes(*mode.family, mode.altSendsEscape, mode.palette, mode.asksColours);
+  return setCodes(*mode.family, mode.altSendsEscape, mode.palette, mode.asksColours, player);
 }
 
 std::string undoCodes(const RunMode& mode, const palette::PlayerColours& player) {
   if (mode.screen != RunMode::Screen::Escapes) return {};
-  return givenBack(*mode.family, mode.altSendsEscape, mode.palette, player);
+  return givenBack(*mode.family, mode.altSendsEscape, mode.palette, mode.asksColours, player);
 }
 
 ModeCodes drawingModes(const TerminalFamily& family) {

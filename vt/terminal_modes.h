@@ -12,8 +12,9 @@
 // list:
 //
 //   the PC palette and the cursor colour   (xterm, rxvt, linux)
-//       set: the questions, then the PC colours (palette.h); again: the PC
-//       colours; given back: the player's colours as reported (palette.h)
+//       set: the questions at the start, the PC colours once the answers
+//       have come (palette.h); again: the PC colours; given back: the
+//       player's colours as reported (palette.h)
 //   xterm's Alt keys                       (xterm, with a raw keyboard)
 //       set: ESC [ ? 1036 s, ESC [ ? 1036 h; again: ESC [ ? 1036 h (the
 //       player's setting is saved once a run); given back: ESC [ ? 1036 r
@@ -74,13 +75,14 @@ inline constexpr TerminalMode kTerminalModes[] = {
 // The codes of the program's own modes on a terminal it draws on: sent at
 // the start (`start`, the questions about the player's colours among them)
 // and again after a stop (`again`), and those that undo them at the end,
-// with the player's colours as far as the terminal reported them. Empty
+// with the player's colours as far as the terminal reported them; the PC
+// colours among them as far as `player` has them set (palette.h). Empty
 // where the screen output is not the renderer.
 struct ModeCodes {
   std::string start;
   std::string again;
 };
-ModeCodes modeCodes(const RunMode& mode);
+ModeCodes modeCodes(const RunMode& mode, const palette::PlayerColours& player = {});
 std::string undoCodes(const RunMode& mode, const palette::PlayerColours& player);
 
 // The modes the drawing itself needs on a family, without the palette and

@@ -32,6 +32,7 @@ constexpr std::string_view kRetry = "Recommencer";
 const std::string kSt = "\a";
 
 std::string osc(const std::string& body) { return "\x1b]" + body + kSt; }
+const std::string kPcCursor = osc("12;rgb:aa/aa/aa");
 
 // The terminal's own colours: each of the 16 its own, unlike the PC's.
 std::array<std::string, 16> ownColours() {
@@ -94,6 +95,15 @@ bool waitUntilStopped(pty::Program& terminal) {
   return ::testing::AssertionSuccess();
 }
 
+// No palette code at all: no PC colour set, nothing given back or reset.
+::testing::AssertionResult leftThePaletteAlone(const std::string& out) {
+  for (const std::string_view code : {"\x1b]4;0;rgb", "\x1b]12;rgb", "\x1b]104", "\x1b]112"}) {
+    if (out.find(code) != std::string::npos)
+      return ::testing::AssertionFailure() << testing::PrintToString(std::string(code)) << " sent";
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // After the break key the program pauses, drops the keys typed meanwhile,
 // then waits for one: a key is pressed until the run has ended.
 std::optional<int> pressKeysUntilExit(pty::Program& terminal) {
@@ -123,14 +133,15 @@ TEST_P(TerminalColoursEnd, TheTerminalsOwnPaletteComesBack) {
   const EndCase& c = GetParam();
   pty::Answers answers = ownPalette();
   answers.hold = c.end == End::TypedAhead;
-  // The colours reported but not the device attributes: the end waits for
-  // them, and the second SIGTERM comes during that wait.
-  answers.deviceAttributes = c.end != End::TermTwice;
   pty::Program terminal({.argv = {quelmarBinary()}, .environment = environment()}, answers);
   // The whole run typed ahead, the answers coming only once the keys are
   // all read: the answers still count, read at the end.
   if (c.end == End::TypedAhead) terminal.send(kWholePass);
   ASSERT_TRUE(terminal.waitFor(kFirstPrompt)) << testing::PrintToString(terminal.output());
+  // The PC colours come once the answers have.
+  if (c.end != End::TypedAhead) {
+    ASSERT_TRUE(terminal.waitFor(kPcCursor));
+  }
   const std::size_t asked = terminal.output().find(osc("4;0;?"));
   ASSERT_NE(asked, std::string::npos) << "the colours were not asked";
   EXPECT_LT(terminal.output().find("\x1b[c"), pcPaletteEnd(terminal.output()));
@@ -153,11 +164,8 @@ TEST_P(TerminalColoursEnd, TheTerminalsOwnPaletteComesBack) {
       terminal.send("12");
       ASSERT_TRUE(terminal.waitFor("12", pcPaletteEnd(terminal.output())));
       terminal.signal(c.end == End::Hup ? SIGHUP : c.end == End::Quit ? SIGQUIT : SIGTERM);
-      if (c.end == End::TermTwice) {
-        readUntil(terminal, pty::Clock::now() + Milliseconds(100));
-        ASSERT_FALSE(terminal.status()) << "the end did not wait for the device attributes";
-        terminal.signal(SIGTERM);
-      }
+      // Back to back, as timeout(1) signals the program and then its group.
+      if (c.end == End::TermTwice) terminal.signal(SIGTERM);
       break;
     case End::StopThenTerm: {
       terminal.send("12");
@@ -182,14 +190,20 @@ TEST_P(TerminalColoursEnd, TheTerminalsOwnPaletteComesBack) {
   if (c.end == End::LastAnswer || c.end == End::TypedAhead) {
     EXPECT_NE(out.find("Merci d'avoir"), std::string::npos);
   }
-  EXPECT_TRUE(gaveTheOwnPaletteBack(out));
+  if (c.end == End::TypedAhead) {
+    // The run was over before the answers came: the palette was left alone.
+    EXPECT_TRUE(leftThePaletteAlone(out));
+  } else {
+    EXPECT_TRUE(gaveTheOwnPaletteBack(out));
+  }
   EXPECT_EQ(out.find(kRetry), std::string::npos) << "an answer was read as typing";
   // Colour 0's report shows only where it is given back: at the end, and
   // at the stop.
   std::size_t shown = 0;
   for (std::size_t at = out.find("rgb:1010"); at != std::string::npos; at = out.find("rgb:1010", at + 1))
     ++shown;
-  EXPECT_EQ(shown, c.end == End::StopThenTerm ? 2u : 1u) << "the answers were shown";
+  EXPECT_EQ(shown, c.end == End::StopThenTerm ? 2u : c.end == End::TypedAhead ? 0u : 1u)
+      << "the answers were shown";
 }
 
 INSTANTIATE_TEST_SUITE_P(, TerminalColoursEnd,
@@ -230,29 +244,55 @@ TEST(TerminalColours, KeysTypedAmongTheAnswersAreKeptInOrder) {
   EXPECT_TRUE(gaveTheOwnPaletteBack(terminal.output()));
 }
 
-// A terminal that reports no colour gets its colours and its cursor colour
-// reset, whether it answered the device attributes or nothing at all.
-TEST(TerminalColours, NoColourReportedGetsTheResets) {
+// Only what can be given back is changed: a terminal that reports no colour
+// keeps its own, whether it answered the device attributes or nothing at
+// all; one that reports its colours but not its cursor's (rxvt-unicode,
+// which also ignores the cursor colour's reset) keeps its cursor colour.
+TEST(TerminalColours, OnlyTheColoursReportedAreChanged) {
   for (const bool attributes : {true, false}) {
     SCOPED_TRACE(attributes ? "device attributes answered" : "nothing answered");
     pty::Program terminal({.argv = {quelmarBinary()}, .environment = environment()},
-                         {std::nullopt, std::nullopt, attributes, false});
+                          {std::nullopt, std::nullopt, attributes, false});
     ASSERT_TRUE(terminal.waitFor(kFirstPrompt));
+    const std::size_t from = terminal.output().size();
     terminal.send("1");
-    ASSERT_TRUE(terminal.waitFor("1", pcPaletteEnd(terminal.output())));
+    ASSERT_TRUE(terminal.waitFor("1", from));
     terminal.signal(SIGTERM);
     EXPECT_EQ(terminal.waitForExit(), 128 + SIGTERM);
-    const std::string& out = terminal.output();
-    const std::size_t from = pcPaletteEnd(out);
-    ASSERT_NE(from, std::string::npos);
-    EXPECT_NE(out.find(osc("104") + osc("112"), from), std::string::npos);
-    EXPECT_EQ(out.find("\x1b]4;", from), std::string::npos);
+    EXPECT_TRUE(leftThePaletteAlone(terminal.output()));
   }
+  pty::Program terminal({.argv = {quelmarBinary()}, .environment = environment()},
+                        {ownColours(), std::nullopt, true, false});
+  ASSERT_TRUE(terminal.waitFor(kFirstPrompt));
+  ASSERT_TRUE(terminal.waitFor(osc("4;15;rgb:ff/ff/ff")));
+  terminal.signal(SIGTERM);
+  EXPECT_EQ(terminal.waitForExit(), 128 + SIGTERM);
+  const std::string& out = terminal.output();
+  EXPECT_EQ(out.find("\x1b]12;rgb"), std::string::npos) << "the cursor colour was set";
+  EXPECT_EQ(out.find("\x1b]112"), std::string::npos) << "the cursor colour was reset";
+  EXPECT_EQ(out.find("\x1b]104"), std::string::npos);
+  EXPECT_NE(out.find(osc("4;15;" + ownColours()[15]), out.find(osc("4;15;rgb:ff/ff/ff"))),
+            std::string::npos);
+}
+
+// A terminal that answers once it has taken the whole write (alacritty)
+// reports the colours set in that same write: the PC colours are set only
+// after the answers, so that the colours given back are the player's.
+TEST(TerminalColours, ATerminalAnsweringAfterTheWriteGetsItsOwnColoursBack) {
+  pty::Answers answers = ownPalette();
+  answers.afterTheWrite = true;
+  pty::Program terminal({.argv = {quelmarBinary()}, .environment = environment()}, answers);
+  ASSERT_TRUE(terminal.waitFor(kFirstPrompt));
+  ASSERT_TRUE(terminal.waitFor(kPcCursor));
+  terminal.signal(SIGTERM);
+  EXPECT_EQ(terminal.waitForExit(), 128 + SIGTERM);
+  EXPECT_TRUE(gaveTheOwnPaletteBack(terminal.output()));
 }
 
 // Answers that come late (a slow link) after an early end: the end waits
 // for them, so that none reaches the shell after the run (the terminal
-// would echo it there) and the player's colours come back.
+// would echo it there); the PC colours were never set, so the palette is
+// left alone, or, set at once, given back.
 TEST(TerminalColours, LateAnswersNeverReachTheShell) {
   for (const int lateMs : {0, 120, 150, 500}) {
     SCOPED_TRACE(std::to_string(lateMs) + " ms after the end");
@@ -274,7 +314,10 @@ TEST(TerminalColours, LateAnswersNeverReachTheShell) {
     ASSERT_NE(end, std::string::npos);
     EXPECT_EQ(out.find("rgb:", end), std::string::npos)
         << "an answer reached the shell: " << testing::PrintToString(out.substr(end));
-    EXPECT_TRUE(gaveTheOwnPaletteBack(out));
+    // Answers at once may still land in the run, which then sets the PC
+    // colours and gives them back.
+    EXPECT_TRUE(pcPaletteEnd(out) == std::string::npos ? leftThePaletteAlone(out)
+                                                       : gaveTheOwnPaletteBack(out));
   }
 }
 

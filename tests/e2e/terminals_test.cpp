@@ -119,17 +119,17 @@ TEST(TerminalsE2E, TheCodesSentFollowTheTermFamily) {
     std::vector<std::string> notSent;  // patterns that must not
   };
   const Family families[] = {
-      // The palette asked, set and given back; the Alt keys' mode saved,
-      // set and put back.
+      // The palette asked; tmux reports no colour, so none is set or reset
+      // (the palette's own tests answer as a terminal does). The Alt keys'
+      // mode saved, set and put back.
       {"xterm-256color",
        {"\x1b[3 q", "\x1b[?25l", "\x1b[0 q", "\x1b]4;0;?\a", "\x1b]12;?\a\x1b[c",
-        "\x1b]4;6;rgb:00/aa/aa\a", "\x1b]12;rgb:aa/aa/aa\a",
         "\x1b[?1036s\x1b[?1036h", "\x1b[?1036r"},
-       {R"(\x1b\]P)"}},
+       {R"(\x1b\]P)", R"(\x1b\]4;\d+;rgb)", R"(\x1b\]1(04|12))"}},
       // No blinking; the palette as in xterm's family, the Alt keys as found.
       {"rxvt-unicode-256color",
-       {"\x1b]4;0;?\a", "\x1b]4;6;rgb:00/aa/aa\a"},
-       {R"(\x1b\[[0-9;]*\b5m)", R"(\x1b\[[0-9;]*\b25m)", "1036"}},
+       {"\x1b]4;0;?\a"},
+       {R"(\x1b\[[0-9;]*\b5m)", R"(\x1b\[[0-9;]*\b25m)", "1036", R"(\x1b\]4;\d+;rgb)"}},
       {"linux",
        {"\x1b[?2c", "\x1b[?25l", "\x1b[?0c\x1b[?25h", "\x1b]P600aaaa", "\x1b]R"},
        {R"(\x1b\[\d*S)", R"(\x1b\[\d* q)", R"(\x1b\]\d)", "1036"}},

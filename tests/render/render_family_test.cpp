@@ -252,10 +252,14 @@ TEST_P(RenderFamily, ModeCodesFitTheFamily) {
                                 .options = {}});
   palette::PlayerColours player;
   ASSERT_TRUE(player.take("4;3;rgb:8080/8080/0000"));
-  const ModeCodes codes = modeCodes(mode);
+  ASSERT_TRUE(player.take("4;15;rgb:ffff/ffff/ffff"));
+  const ModeCodes codes = modeCodes(mode, player);
+  player.answered();
+  const ModeCodes answered = modeCodes(mode, player);
   const std::string undo = undoCodes(mode, player);
   EXPECT_EQ(codesOutside(codes.start, list, true), std::vector<std::string>{});
   EXPECT_EQ(codesOutside(codes.again, list, true), std::vector<std::string>{});
+  EXPECT_EQ(codesOutside(answered.again, list, true), std::vector<std::string>{});
   EXPECT_EQ(codesOutside(undo, list, true), std::vector<std::string>{});
   // Always automatic wrap off at the start, and the family's own undo last.
   EXPECT_EQ(codes.start.substr(0, 5), "\x1b[?7l");
@@ -266,15 +270,18 @@ TEST_P(RenderFamily, ModeCodesFitTheFamily) {
   const std::size_t attributes = codes.start.find("\x1b[c");
   const std::size_t firstColour = codes.start.find("rgb:");
   if (osc) {
-    // Asked first, the questions ended by the device attributes; then set.
+    // Asked, the questions ended by the device attributes; nothing set
+    // before the answers, then only the colours reported, set again after
+    // a stop and given back; nothing reset.
     ASSERT_NE(lastQuestion, std::string::npos);
     EXPECT_LT(lastQuestion, attributes);
-    EXPECT_LT(attributes, firstColour);
-    EXPECT_EQ(codes.again.find(";?"), std::string::npos) << "asked again after a stop";
-    EXPECT_NE(codes.again.find("\x1b]4;15;rgb:ff/ff/ff"), std::string::npos);
+    EXPECT_EQ(firstColour, std::string::npos);
+    EXPECT_EQ(answered.again.find(";?"), std::string::npos) << "asked again after a stop";
+    EXPECT_NE(answered.again.find("\x1b]4;15;rgb:ff/ff/ff"), std::string::npos);
+    EXPECT_EQ(answered.again.find("\x1b]4;0;"), std::string::npos) << "a colour not reported set";
     EXPECT_NE(undo.find("\x1b]4;3;rgb:8080/8080/0000\a"), std::string::npos);
-    EXPECT_NE(undo.find("\x1b]104;0\a"), std::string::npos);
-    EXPECT_NE(undo.find("\x1b]112\a"), std::string::npos);
+    EXPECT_EQ(undo.find("\x1b]104"), std::string::npos);
+    EXPECT_EQ(undo.find("\x1b]112"), std::string::npos);
   } else {
     EXPECT_EQ(attributes, std::string::npos);
     EXPECT_EQ(firstColour, std::string::npos);
@@ -310,7 +317,8 @@ TEST(ModeCodes, ThePaletteOnlyWhereItBelongs) {
     bool asked, set, alt;
   };
   const Case cases[] = {
-      {"a terminal", true, true, std::nullopt, true, {}, true, true, true},
+      // Asked: the colours are set only once the answers have come.
+      {"a terminal", true, true, std::nullopt, true, {}, true, false, true},
       {"NO_COLOR", true, true, "1", true, {}, false, false, true},
       {"the terminal's colours kept", true, true, std::nullopt, true, {.terminalColours = true},
        false, false, true},
@@ -332,8 +340,12 @@ TEST(ModeCodes, ThePaletteOnlyWhereItBelongs) {
     const std::string undo = undoCodes(mode, palette::PlayerColours{});
     EXPECT_EQ(mode.asksColours, c.asked);
     EXPECT_EQ(codes.start.find("\x1b]4;0;?") != std::string::npos, c.asked);
+    // Not asked, the colours are set blind and reset at the end; the cursor
+    // colour is left alone.
     EXPECT_EQ(codes.start.find("\x1b]4;0;rgb:") != std::string::npos, c.set);
-    EXPECT_EQ(undo.find("\x1b]104\a\x1b]112\a") != std::string::npos, c.set);
+    EXPECT_EQ(undo.find("\x1b]104\a") != std::string::npos, c.set);
+    EXPECT_EQ(codes.start.find("\x1b]12;rgb"), std::string::npos);
+    EXPECT_EQ(undo.find("\x1b]112"), std::string::npos);
     EXPECT_EQ(codes.start.find("1036") != std::string::npos, c.alt);
     EXPECT_EQ(undo.find("1036") != std::string::npos, c.alt);
     if (mode.screen != RunMode::Screen::Escapes) {

@@ -92,11 +92,31 @@ Answers xtermAnswers() {
   return {colours, "rgb:0000/0000/0000", true, false};
 }
 
+// The colours `bytes` set (OSC 4 and OSC 12 with a colour), as this
+// terminal's own from now on.
+void Answerer::takeColoursSet(std::string_view bytes) {
+  for (std::size_t at = bytes.find("\x1b]"); at != std::string_view::npos;
+       at = bytes.find("\x1b]", at + 1)) {
+    const std::size_t end = bytes.find('\a', at);
+    if (end == std::string_view::npos) return;
+    const std::string_view body = bytes.substr(at + 2, end - at - 2);
+    const std::size_t rgb = body.find(";rgb:");
+    if (rgb == std::string_view::npos) continue;
+    if (body.substr(0, 3) == "12;" && answers_.cursor) {
+      answers_.cursor = std::string(body.substr(3));
+    } else if (body.substr(0, 2) == "4;" && answers_.colours) {
+      const int n = std::atoi(std::string(body.substr(2, rgb - 2)).c_str());
+      if (n >= 0 && n < 16) (*answers_.colours)[static_cast<std::size_t>(n)] = body.substr(rgb + 1);
+    }
+  }
+}
+
 // A terminal answers each question in the order it came.
 std::string Answerer::answer(std::string_view bytes) {
   if (!answers_.colours && !answers_.cursor && !answers_.deviceAttributes) return {};
   pending_.append(bytes);
   const std::string_view seen = pending_;
+  if (answers_.afterTheWrite) takeColoursSet(seen);
   std::string replies;
   std::size_t scanned = 0;  // the questions before this are answered
   for (;;) {

@@ -52,6 +52,9 @@ struct Answers {
   bool deviceAttributes = true;       // ESC [ ? 62 ; 22 c to ESC [ c
   // The answers are kept back, for the caller to send with takeHeld().
   bool hold = false;
+  // The answers come once the whole read is taken, with the colours as the
+  // read left them (alacritty): a colour set in the same read is reported.
+  bool afterTheWrite = false;
 };
 
 // A terminal that answers nothing, not even the device attributes.
@@ -69,6 +72,7 @@ class Answerer {
   const Answers& answers() const { return answers_; }
 
  private:
+  void takeColoursSet(std::string_view bytes);
   Answers answers_;
   std::string pending_;  // the start of a question cut at the end of a read
 };

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The palette codes: the questions and the PC colours sent at the start, the
-// terminal's answers read back, and the codes that give the player's colours
-// back at the end.
+// The palette codes: the questions sent at the start, the terminal's answers
+// read back, the PC colours set for what it reported once it has answered
+// (or all of them where it could not be asked), and the codes that give the
+// player's colours back at the end: only what was set.
 #include "vt/palette.h"
 
 #include <gtest/gtest.h>
@@ -27,8 +28,17 @@ TEST(Palette, QuestionsAskEachColourAndTheCursorThenTheDeviceAttributes) {
   EXPECT_EQ(palette::questions(Codes::None), "");
 }
 
+PlayerColours everyColourReported() {
+  PlayerColours all;
+  for (int i = 0; i < 16; ++i) EXPECT_TRUE(all.take("4;" + std::to_string(i) + ";rgb:12/34/56"));
+  EXPECT_TRUE(all.take("12;rgb:ffff/0000/ffff"));
+  return all;
+}
+
 TEST(Palette, PcColoursInEachFamilysCodes) {
-  const std::string oscCodes = palette::pcColours(Codes::Osc);
+  PlayerColours reported = everyColourReported();
+  reported.answered();
+  const std::string oscCodes = reported.pcColours(Codes::Osc, true);
   const std::string first = osc("4;0;rgb:00/00/00");
   EXPECT_EQ(oscCodes.substr(0, first.size()), first);
   // Terminal colour 3 is the PC's brown, 8 its dark grey, 12 its light blue.
@@ -40,12 +50,32 @@ TEST(Palette, PcColoursInEachFamilysCodes) {
   EXPECT_EQ(oscCodes.substr(oscCodes.size() - cursor.size()), cursor);
   EXPECT_EQ(oscCodes.find('?'), std::string::npos);
 
-  const std::string linux = palette::pcColours(Codes::LinuxConsole);
+  // Not asked: the 16 colours alone, the cursor colour left as it is.
+  const PlayerColours unasked;
+  EXPECT_EQ(unasked.pcColours(Codes::Osc, false), oscCodes.substr(0, oscCodes.size() - cursor.size()));
+
+  const std::string linux = unasked.pcColours(Codes::LinuxConsole, false);
   EXPECT_EQ(linux.size(), 16u * 10);
   EXPECT_EQ(linux.substr(0, 10), "\x1b]P0000000");
   EXPECT_EQ(linux.substr(30, 10), "\x1b]P3aa5500");
   EXPECT_EQ(linux.substr(150, 10), "\x1b]Pfffffff");
-  EXPECT_EQ(palette::pcColours(Codes::None), "");
+  EXPECT_EQ(unasked.pcColours(Codes::None, false), "");
+}
+
+// Asked, only what the terminal reported is set, and only once it has
+// answered: a colour not reported could not be given back.
+TEST(Palette, OnlyTheColoursReportedAreSet) {
+  PlayerColours some;
+  ASSERT_TRUE(some.take("4;2;rgb:0000/aaaa/0000"));
+  ASSERT_TRUE(some.take("4;9;rgb:ffff/5555/5555"));
+  EXPECT_EQ(some.pcColours(Codes::Osc, true), "") << "set before the answers came";
+  EXPECT_EQ(some.restoreCodes(Codes::Osc, true), "");
+  some.answered();
+  EXPECT_EQ(some.pcColours(Codes::Osc, true), osc("4;2;rgb:00/aa/00") + osc("4;9;rgb:ff/55/55"));
+  PlayerColours none;
+  none.answered();
+  EXPECT_EQ(none.pcColours(Codes::Osc, true), "");
+  EXPECT_EQ(none.restoreCodes(Codes::Osc, true), "");
 }
 
 TEST(Palette, AnswersTakenAndRefused) {
@@ -76,37 +106,33 @@ TEST(Palette, AnswersTakenAndRefused) {
   }
 }
 
-TEST(Palette, RestoreGivesBackWhatWasReportedAndResetsTheRest) {
-  PlayerColours none;
-  EXPECT_EQ(none.restoreCodes(Codes::Osc), osc("104") + osc("112"));
+TEST(Palette, RestoreGivesBackWhatWasSet) {
+  // Not asked: the reset of the whole palette, which every terminal that
+  // takes OSC 4 honours; the cursor colour was not set.
+  const PlayerColours unasked;
+  EXPECT_EQ(unasked.restoreCodes(Codes::Osc, false), osc("104"));
 
-  PlayerColours all;
-  for (int i = 0; i < 16; ++i) ASSERT_TRUE(all.take("4;" + std::to_string(i) + ";rgb:12/34/56"));
-  ASSERT_TRUE(all.take("12;rgb:ffff/0000/ffff"));
+  PlayerColours all = everyColourReported();
+  all.answered();
   std::string want;
   for (int i = 0; i < 16; ++i) want += osc("4;" + std::to_string(i) + ";rgb:12/34/56");
-  EXPECT_EQ(all.restoreCodes(Codes::Osc), want + osc("12;rgb:ffff/0000/ffff"));
+  EXPECT_EQ(all.restoreCodes(Codes::Osc, true), want + osc("12;rgb:ffff/0000/ffff"));
 
-  // Some came: those set as reported, in the terminal's own words, the
-  // others reset one by one. A later report of a colour replaces the first.
+  // Some came (no cursor colour: rxvt-unicode): those given back as
+  // reported, in the terminal's own words; nothing reset. A later report of
+  // a colour replaces the first.
   PlayerColours some;
   ASSERT_TRUE(some.take("4;2;rgb:0000/aaaa/0000"));
   ASSERT_TRUE(some.take("4;9;rgb:1111/2222/3333"));
   ASSERT_TRUE(some.take("4;9;rgb:ffff/5555/5555"));
-  const std::string codes = some.restoreCodes(Codes::Osc);
-  EXPECT_NE(codes.find(osc("4;2;rgb:0000/aaaa/0000")), std::string::npos);
-  EXPECT_NE(codes.find(osc("4;9;rgb:ffff/5555/5555")), std::string::npos);
-  EXPECT_EQ(codes.find("1111"), std::string::npos);
-  EXPECT_NE(codes.find(osc("104;0")), std::string::npos);
-  EXPECT_NE(codes.find(osc("104;15")), std::string::npos);
-  EXPECT_EQ(codes.find(osc("104;2")), std::string::npos);
-  EXPECT_EQ(codes.find(osc("104")), std::string::npos) << "no reset of the whole palette";
-  EXPECT_EQ(codes.substr(codes.size() - osc("112").size()), osc("112"));
+  some.answered();
+  EXPECT_EQ(some.restoreCodes(Codes::Osc, true),
+            osc("4;2;rgb:0000/aaaa/0000") + osc("4;9;rgb:ffff/5555/5555"));
 
   // The Linux console is reset to its own palette; the VTs get nothing.
-  EXPECT_EQ(all.restoreCodes(Codes::LinuxConsole), "\x1b]R");
-  EXPECT_EQ(none.restoreCodes(Codes::LinuxConsole), "\x1b]R");
-  EXPECT_EQ(all.restoreCodes(Codes::None), "");
+  EXPECT_EQ(all.restoreCodes(Codes::LinuxConsole, false), "\x1b]R");
+  EXPECT_EQ(unasked.restoreCodes(Codes::LinuxConsole, false), "\x1b]R");
+  EXPECT_EQ(all.restoreCodes(Codes::None, true), "");
 }
 
 }  // namespace

@@ -105,14 +105,20 @@ TEST(TerminalModes, AnXtermRunSetsAndGivesBackInOrder) {
                                 .term = "xterm-256color",
                                 .noColor = std::nullopt,
                                 .options = {}});
-  const ModeCodes codes = modeCodes(mode);
-  const std::string colours = palette::pcColours(mode.palette);
-  EXPECT_EQ(codes.start,
-            "\x1b[?7l\x1b[?1036s\x1b[?1036h" + palette::questions(mode.palette) + colours);
-  EXPECT_EQ(codes.again, "\x1b[?7l\x1b[?1036h" + colours);
-  const palette::PlayerColours none;
-  EXPECT_EQ(undoCodes(mode, none),
-            none.restoreCodes(mode.palette) + "\x1b[?1036r\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h");
+  // Before the answers: the questions, no PC colour.
+  palette::PlayerColours player;
+  const ModeCodes codes = modeCodes(mode, player);
+  EXPECT_EQ(codes.start, "\x1b[?7l\x1b[?1036s\x1b[?1036h" + palette::questions(mode.palette));
+  EXPECT_EQ(codes.again, "\x1b[?7l\x1b[?1036h");
+  EXPECT_EQ(undoCodes(mode, player), "\x1b[?1036r\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h");
+  // Once answered, the colours set are set again after a stop, and given
+  // back first.
+  ASSERT_TRUE(player.take("4;1;rgb:1111/2222/3333"));
+  player.answered();
+  EXPECT_EQ(modeCodes(mode, player).again,
+            "\x1b[?7l\x1b[?1036h" + player.pcColours(mode.palette, true));
+  EXPECT_EQ(undoCodes(mode, player), player.restoreCodes(mode.palette, true) +
+                                         "\x1b[?1036r\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h");
 }
 
 }  // namespace
