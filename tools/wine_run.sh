@@ -12,7 +12,8 @@
 # for. The program's exit status is wine's: above 255 it wraps, and a crash
 # reads as 5.
 set -euo pipefail
-prefix="$1"
+# wine takes an absolute prefix only.
+prefix="$(realpath -m "$1")"
 shift
 export WINEPREFIX="$prefix" WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="mscoree,mshtml="
 wine=wine
