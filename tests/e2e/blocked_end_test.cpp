@@ -98,14 +98,12 @@ TEST(BlockedEndE2E, ATerminalThatStopsReadingHoldsUpNoEndingSignal) {
   struct Case {
     const char* what;
     std::vector<int> signals;  // sent one after the other at once
-    int status;  // 128 + the signal that ends the run, or the status
+    int status;
   };
   for (const Case& c : {Case{"SIGTERM", {SIGTERM}, 128 + SIGTERM},
                         Case{"SIGTERM twice", {SIGTERM, SIGTERM}, 128 + SIGTERM},
                         Case{"SIGQUIT", {SIGQUIT}, 128 + SIGQUIT},
-                        Case{"SIGHUP", {SIGHUP}, 128 + SIGHUP},
-                        // The break key's end, whose words cannot be shown.
-                        Case{"SIGINT", {SIGINT}, 0}}) {
+                        Case{"SIGHUP", {SIGHUP}, 128 + SIGHUP}}) {
     SCOPED_TRACE(c.what);
     StalledTerminal terminal;
     ASSERT_TRUE(terminal.fill());

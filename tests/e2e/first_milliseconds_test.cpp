@@ -73,7 +73,9 @@ constexpr EndingSignal kEndingSignals[] = {
 
 // A terminal that reads nothing from the start: the program's first write
 // waits for ever. A signal once the program has set its modes ends the run
-// within the stall limits, and the modes it found are back.
+// within the stall limits, and the modes it found are back. (A terminal
+// that stops reading later may still make room for the break key's words
+// and its wait for a key: this one never does.)
 TEST(FirstMilliseconds, ATerminalThatReadsNothingFromTheStartHoldsUpNoSignal) {
   for (const EndingSignal& ending : kEndingSignals) {
     SCOPED_TRACE(ending.what);
