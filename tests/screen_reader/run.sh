@@ -19,6 +19,7 @@ need speech-dispatcher speech-dispatcher
 need Xvfb xvfb
 need xdotool xdotool
 need dbus-run-session dbus
+need pgrep procps
 need sakura sakura
 need firefox-esr firefox-esr
 need chromium chromium
