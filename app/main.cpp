@@ -32,8 +32,6 @@
 
 namespace {
 
-constexpr int kWriteFailedStatus = 1;
-
 // The end of a run that ran out of memory, once the terminal is put back:
 // nothing is allocated to say so.
 int outOfMemory() {
@@ -64,9 +62,7 @@ bool holdStandardDescriptors() {
 int writeFailed(int error) {
   if (error == EPIPE && !terminal_state::pipeSignalInheritedIgnored())
     return terminal_state::endBySignal(SIGPIPE);
-  const std::string line = "quelmar: écriture impossible : " +
-                           writeFailureText(error) + "\n";
-  (void)writeAll(STDERR_FILENO, line);
+  (void)writeAll(STDERR_FILENO, writeFailedLine(writeFailureText(error)));
   return kWriteFailedStatus;
 }
 

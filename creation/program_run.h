@@ -4,6 +4,7 @@
 // where every way it ends arrives as RunEnded or as memory running out.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -13,6 +14,13 @@
 // any terminal or page shows as such; as plain lines between line feeds.
 inline constexpr std::string_view kOutOfMemoryReport = "\r\nMémoire insuffisante\r\n";
 inline constexpr std::string_view kOutOfMemoryLines = "\nMémoire insuffisante\n";
+
+// A standard output that failed (not a reader gone): one line on standard
+// error naming the failure (`why`, in French), and this status.
+inline constexpr int kWriteFailedStatus = 1;
+inline std::string writeFailedLine(std::string_view why) {
+  return "quelmar: écriture impossible : " + std::string(why) + "\n";
+}
 
 // How a run ended.
 struct RunOutcome {

@@ -34,8 +34,6 @@
 
 namespace {
 
-constexpr int kWriteFailedStatus = 1;
-
 HANDLE standard(DWORD which) { return GetStdHandle(which); }
 
 bool isConsole(HANDLE handle) {
@@ -51,8 +49,7 @@ int outOfMemory() {
 }
 
 int writeFailed(DWORD error) {
-  const std::string line = "quelmar: écriture impossible : " + writeFailureText(error) + "\n";
-  (void)text_out::toHandle(standard(STD_ERROR_HANDLE), line);
+  (void)text_out::toHandle(standard(STD_ERROR_HANDLE), writeFailedLine(writeFailureText(error)));
   return kWriteFailedStatus;
 }
 

@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include "creation/program_run.h"
 #include "scenario.h"
 #include "pane_snapshot.h"
 #include "processes.h"
@@ -125,7 +126,8 @@ std::vector<ExitPath> exitPaths() {
   // screen goes anywhere else.
   auto writeFailure = [](const std::string& failure) {
     return [failure](const PaneSnapshot& screen) -> ::testing::AssertionResult {
-      const std::string want = "quelmar: écriture impossible : " + failure;
+      std::string want = writeFailedLine(failure);
+      want.pop_back();  // the pane shows the line without its line feed
       if (screen.text() != want)
         return ::testing::AssertionFailure() << "not the one line \"" << want << "\"\n"
                                              << screen.dump();

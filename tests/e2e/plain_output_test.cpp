@@ -32,6 +32,7 @@
 
 #include "scenario.h"
 #include "creation/program_flow.h"
+#include "creation/program_run.h"
 #include "golden_update.h"
 #include "pane_snapshot.h"
 #include "processes.h"
@@ -225,8 +226,7 @@ TEST(PlainOutputE2E, APipelineThatStopsReadingEndsTheRun) {
     EXPECT_EQ(out->size(), 100u);
     EXPECT_EQ(out->rfind(std::string(kVersionText) + "\n", 0), 0u) << *out;
     const std::string err = readWholeFile(session.directory() / "err.txt").value_or("");
-    const std::string message =
-        std::string("quelmar: écriture impossible : tube rompu\n");
+    const std::string message = writeFailedLine("tube rompu");
     EXPECT_EQ(err, run.message ? message : std::string()) << err;
   }
 }
