@@ -171,13 +171,13 @@ std::string fromUtf8(std::string_view utf8, std::size_t* missing) {
       cp = b & 0x07;
       len = 4;
     } else {
-      out += '?';
+      out += static_cast<char>(kLacking);
       ++lacked;
       ++i;
       continue;
     }
     if (i + len > utf8.size()) {
-      out += '?';
+      out += static_cast<char>(kLacking);
       ++lacked;
       break;
     }
@@ -186,7 +186,7 @@ std::string fromUtf8(std::string_view utf8, std::size_t* missing) {
     }
     i += len;
     auto code = fromCodePoint(cp);
-    out += static_cast<char>(code ? *code : '?');
+    out += static_cast<char>(code ? *code : kLacking);
     if (!code) ++lacked;
   }
   if (missing != nullptr) *missing += lacked;

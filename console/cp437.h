@@ -41,8 +41,11 @@ std::optional<std::uint8_t> fromByte(unsigned char byte, Charset charset);
 // The code whose glyph is the Unicode scalar value, if the set has one.
 std::optional<std::uint8_t> fromCodePoint(char32_t cp);
 
+// What stands for a character the code page lacks.
+inline constexpr std::uint8_t kLacking = '?';
+
 // Program texts are written in UTF-8 in the sources; this turns one into
-// code-page bytes. Characters the set lacks become '?'; `missing`, when
+// code-page bytes. Characters the set lacks become kLacking; `missing`, when
 // given, counts them (a byte that is no UTF-8 counts as one).
 std::string fromUtf8(std::string_view utf8, std::size_t* missing = nullptr);
 

@@ -22,6 +22,7 @@ class LineKeys final : public KeyReader {
   LineKeys(LineScreen& screen, int inputFd, cp437::Charset charset = cp437::Charset::Utf8)
       : screen_(screen), inputFd_(inputFd) {
     decoder_.setCharset(charset);
+    decoder_.setStandIn(cp437::kLacking);
   }
 
   void feed(std::string_view bytes, std::int64_t nowMs) override;

@@ -467,8 +467,15 @@ void KeyDecoder::singleByte(unsigned char b) {
     keys_.push_back(alt_ ? Key::of(KeyCode::Alt, *code)
                     : *code >= 128 ? Key::ch(*code)
                                    : Key::typed(*code));
+  } else if (b >= 0xA0) {
+    lacking();  // 128 to 159 are C1 controls, which show nothing
   }
   reset();
+}
+
+// A character typed that the code page lacks.
+void KeyDecoder::lacking() {
+  if (standIn_ && !alt_) keys_.push_back(Key::typed(*standIn_));
 }
 
 bool KeyDecoder::afterEsc(unsigned char b) {
@@ -539,6 +546,8 @@ bool KeyDecoder::utf8(unsigned char b) {
     keys_.push_back(alt_ ? Key::of(KeyCode::Alt, *code)
                     : *code >= 128 ? Key::ch(*code)
                                    : Key::typed(*code));
+  } else if (codePoint_ >= 0xA0) {
+    lacking();
   }
   reset();
   return true;

@@ -87,6 +87,13 @@ class KeyDecoder final : public KeyReader {
   // single-byte set each byte from 160 up is one character.
   void setCharset(cp437::Charset charset) { charset_ = charset; }
 
+  // Where the terminal itself shows what is typed (the line mode), a
+  // character the code page lacks (€, a Chinese letter) types `code` rather
+  // than nothing: the line read is the line the player saw, and "1€0" is no
+  // number. Elsewhere the editor shows what it took, and the character is
+  // dropped.
+  void setStandIn(std::uint8_t code) { standIn_ = code; }
+
  private:
   enum class State : std::uint8_t {
     Ground,     // between keys
@@ -106,6 +113,7 @@ class KeyDecoder final : public KeyReader {
   bool afterEsc(unsigned char b);
   bool startUtf8(unsigned char lead);
   void singleByte(unsigned char b);
+  void lacking();
   bool utf8(unsigned char b);
   bool sequence(unsigned char b);
   bool string(unsigned char b);
@@ -130,6 +138,7 @@ class KeyDecoder final : public KeyReader {
   std::int64_t feedMs_ = 0;       // the time of the read being consumed
   bool awaiting_ = false;
   cp437::Charset charset_ = cp437::Charset::Utf8;
+  std::optional<std::uint8_t> standIn_;
   std::string reply_;              // the OSC answer being read
   std::vector<std::string> replies_;
   char32_t codePoint_ = 0;

@@ -147,6 +147,9 @@ TEST_P(LineModeE2E, KeysThatSendCodesShowAsTextOnTheLine) {
       {"Alt+c", {"M-c", "3"}, "Dextérité 12^[c3", false},
       {"Esc", {"Escape", "3"}, "Dextérité 12^[3", false},
       {"Alt+c erased", {"M-c", "BSpace", "BSpace", "3"}, "Dextérité 123", true},
+      // A character the code page lacks is read as it shows, not dropped.
+      {"€", {"€", "0"}, "Dextérité 12€0", false},
+      {"€ erased", {"€", "BSpace", "0"}, "Dextérité 120", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

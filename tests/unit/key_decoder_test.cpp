@@ -167,6 +167,47 @@ TEST(KeyDecoder, Utf8) {
   });
 }
 
+// Where the terminal shows what is typed (the line mode), a character the
+// code page lacks types the stand-in, so that the line read is the line
+// shown; elsewhere it types nothing. A byte that is no character, a C1
+// control and Alt with such a character type nothing either way.
+TEST(KeyDecoder, ACharacterTheCodePageLacksTypesTheStandInWhereThereIsOne) {
+  struct Case {
+    const char* what;
+    cp437::Charset charset;
+    std::string in;
+    Keys dropped;  // without a stand-in
+    Keys shown;    // with '?' as the stand-in
+  };
+  const Key lacking = typed('?');
+  const Case cases[] = {
+      {"€ in UTF-8", cp437::Charset::Utf8, "1€0", {ch('1'), ch('0')}, {ch('1'), lacking, ch('0')}},
+      {"a CJK letter", cp437::Charset::Utf8, "a日b", {ch('a'), ch('b')}, {ch('a'), lacking, ch('b')}},
+      {"an emoji", cp437::Charset::Utf8, "😀", {}, {lacking}},
+      {"é, which it has", cp437::Charset::Utf8, "é", {ch(130)}, {ch(130)}},
+      {"invalid UTF-8", cp437::Charset::Utf8, "\xFF" "a", {ch('a')}, {ch('a')}},
+      {"Alt+€", cp437::Charset::Utf8, "\x1b€", {}, {}},
+      {"€ in Latin-9", cp437::Charset::Latin9, "1\xa4" "0", {ch('1'), ch('0')},
+       {ch('1'), lacking, ch('0')}},
+      {"¤ in Latin-1", cp437::Charset::Latin1, "1\xa4" "0", {ch('1'), ch('0')},
+       {ch('1'), lacking, ch('0')}},
+      {"a C1 control in Latin-1", cp437::Charset::Latin1, "1\x85" "0", {ch('1'), ch('0')},
+       {ch('1'), ch('0')}},
+  };
+  for (const Case& c : cases) {
+    for (const bool standIn : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (standIn ? ", with the stand-in" : ", without"));
+      KeyDecoder d;
+      d.setCharset(c.charset);
+      if (standIn) d.setStandIn('?');
+      Keys got;
+      d.feed(c.in, 0);
+      drain(d, 100, got);
+      EXPECT_EQ(got, standIn ? c.shown : c.dropped);
+    }
+  }
+}
+
 TEST(KeyDecoder, CursorAndEditingKeys) {
   expectTable({
       {"^[[A^[[B^[[C^[[D", {up, down, right, left}},
