@@ -4,6 +4,8 @@
 # manual page, the web page and its npm package, the changelogs and the
 # AppStream metainfo are texts that cannot read it, so this fails when one of
 # them names another version (the changelogs' and the metainfo's newest entry).
+# The Debian changelog's entry may carry a revision, an epoch or a binNMU's
+# suffix (tools/upstream_version.sh): its upstream part is the version.
 #
 #   tests/check_version.sh [top]      default: the project's top folder
 set -uo pipefail
@@ -38,7 +40,13 @@ newest() {
   fi
 }
 newest NEWS.md '^## ' "## Quelmar $version "
-newest debian/changelog '^quelmar ' "quelmar ($version)"
+package_version=$(sed -n '1s/^quelmar (\([^)]*\)).*/\1/p' "$top/debian/changelog")
+upstream=$(sh "$top/tools/upstream_version.sh" "$package_version") ||
+  { echo "version check: in the newest entry of debian/changelog" >&2; status=1; }
+if [ -n "$upstream" ] && [ "$upstream" != "$version" ]; then
+  echo "version check: the newest entry of debian/changelog is quelmar ($package_version), not Quelmar $version" >&2
+  status=1
+fi
 newest desktop/org.example.quelmar.metainfo.xml '<release ' "<release version=\"$version\""
 # No other version may stand beside the right one.
 others=$(grep -ohE 'Quelmar v?[0-9]+\.[0-9]+' "$top/man/quelmar.6" "$top/web/page/page.html" |
