@@ -3,12 +3,21 @@
 # by `cpack -G DEB`.
 include(GNUInstallDirs)
 
+# Every folder the install or the package makes is rwxr-xr-x, whatever the
+# builder's umask (a group-writable folder in a package is an error).
+set(QUELMAR_FOLDER_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${QUELMAR_FOLDER_PERMISSIONS})
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${QUELMAR_FOLDER_PERMISSIONS})
+
 set(QUELMAR_INSTALL_GAMESDIR games CACHE STRING "Where the program goes, under the prefix")
 option(QUELMAR_PACKAGE_FILES
        "copyright, changelog.gz and NEWS.md in the doc folder and lintian's overrides (off where debhelper puts its own)"
        ON)
-set(QUELMAR_WEB_PAGE ${PROJECT_SOURCE_DIR}/build-web/quelmar.html CACHE FILEPATH
-    "The web page web/build.sh made, installed in share/quelmar/web when it is there; empty for none")
+# The web page goes into the install (and cpack's package) only when named:
+# what is packed does not depend on what else lies beside the build.
+set(QUELMAR_WEB_PAGE "" CACHE FILEPATH
+    "The web page to install in share/quelmar/web (build-web/quelmar.html, made by web/build.sh); empty for none")
 
 # quelmar_gzip(TARGET SOURCE OUTPUT): OUTPUT is SOURCE compressed as Debian
 # wants it, at most and without a name or time inside, so the bytes do not
@@ -47,13 +56,14 @@ install(FILES ${PROJECT_SOURCE_DIR}/desktop/${QUELMAR_APP_ID}.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 # Looked for when installing, not when configuring: the page is built apart,
-# before or after this folder. No folder is made when it is not there.
+# before or after this folder. A page named and not there is an error.
 if(QUELMAR_WEB_PAGE)
+  get_filename_component(quelmar_web_page "${QUELMAR_WEB_PAGE}" ABSOLUTE BASE_DIR "${PROJECT_BINARY_DIR}")
   install(CODE "
-    if(EXISTS \"${QUELMAR_WEB_PAGE}\")
-      file(INSTALL \"${QUELMAR_WEB_PAGE}\"
-           DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/quelmar/web\")
+    if(NOT EXISTS \"${quelmar_web_page}\")
+      message(FATAL_ERROR \"QUELMAR_WEB_PAGE: no ${quelmar_web_page} (bash web/build.sh makes it)\")
     endif()")
+  install(FILES "${quelmar_web_page}" DESTINATION ${CMAKE_INSTALL_DATADIR}/quelmar/web)
 endif()
 
 if(QUELMAR_PACKAGE_FILES)
@@ -79,8 +89,19 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Not the version of debhelper's package (debian/), whose contents differ:
+# "~cpack" names this one apart, file and all (quelmar_1.4~cpack_amd64.deb),
+# and sorts before it, so that a distribution's package of the same version
+# replaces it.
+set(CPACK_DEBIAN_PACKAGE_VERSION "${PROJECT_VERSION}~cpack")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The libraries it links (libc, libstdc++, libgcc) are found by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The modes of the package's own members, whatever the umask.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb_member_modes.cmake)
+
+# `cpack` alone makes the Debian package; no source package (see there).
+set(CPACK_GENERATOR DEB)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_no_source.cmake)
 
 include(CPack)

@@ -3,8 +3,9 @@
 # The release tarball: quelmar-VERSION.tar.gz, the committed tree under one
 # top folder quelmar-VERSION/, and beside it quelmar-VERSION.tar.gz.sha256
 # (`sha256sum -c` reads it). VERSION is the program's own version text. The
-# same commit gives the same bytes: every file is dated at the commit, and
-# gzip -n keeps no name or time.
+# same commit gives the same bytes: every file is dated at the commit, its
+# mode is 0644 or 0755 (git's own default would leave it group-writable, and
+# tar.umask=user the builder's umask), and gzip -n keeps no name or time.
 #
 #   tools/release_tarball.sh [out-folder [commit]]   default: the top folder, HEAD
 set -euo pipefail
@@ -21,6 +22,6 @@ if [ "$commit" = HEAD ] && [ -n "$(git -C "$top" status --porcelain --untracked-
 fi
 
 name="quelmar-$version"
-git -C "$top" archive --format=tar --prefix="$name/" "$commit" | gzip -9n >"$out/$name.tar.gz"
+git -C "$top" -c tar.umask=0022 archive --format=tar --prefix="$name/" "$commit" | gzip -9n >"$out/$name.tar.gz"
 (cd "$out" && sha256sum "$name.tar.gz" >"$name.tar.gz.sha256")
 echo "$out/$name.tar.gz"
