@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The yardstick for start-up time: a C program that draws one screen of the
    size of Quelmar's first one, in one write, and waits as Quelmar waits for
    its first answer. */
