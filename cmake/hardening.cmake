@@ -1,19 +1,12 @@
 # SPDX-License-Identifier: MIT
-# Compiler and linker options every build gets, after project().
-#
-# The program's binary must not depend on the folder it was built in: the
-# source file names it keeps (the call sites of a fatal report) are written
-# relative to the top folder, so two checkouts give the same bytes.
+# Compiler and linker options every build gets, after project(): the source
+# paths of cmake/source_paths.cmake, and the hardening.
 #
 # QUELMAR_HARDENING (set before project() in the top CMakeLists.txt, where
 # the flags a packager gave can still be told apart) adds the hardening of
 # a Debian package built with hardening=+all.
 include(CheckCXXCompilerFlag)
-
-check_cxx_compiler_flag(-ffile-prefix-map=a=b QUELMAR_HAS_FILE_PREFIX_MAP)
-if(QUELMAR_HAS_FILE_PREFIX_MAP)
-  add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/source_paths.cmake)
 
 if(QUELMAR_HARDENING AND MSVC)
   # MSVC's own: buffer security checks and control-flow guard.
