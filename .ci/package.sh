@@ -259,7 +259,8 @@ same() {
 }
 same quelmar build/quelmar
 same "the page" build-web/quelmar.html
-cpack_name="quelmar_${version}~cpack_${arch}.deb"
+cpack_name=$(cd "${folders[0]}/build" && ls quelmar_*.deb)
+[ "$(printf '%s\n' "$cpack_name" | wc -l)" = 1 ] || fail "cpack made more than one package: $cpack_name"
 same ".deb" "build/$cpack_name"
 dpkg-deb -c "${folders[0]}/build/$cpack_name" | grep -q ' ./usr/share/quelmar/web/quelmar.html$' ||
   fail "-DQUELMAR_WEB_PAGE did not put the page in cpack's package"
