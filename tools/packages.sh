@@ -53,8 +53,8 @@ install_needed() {
   local log
   log="$(mktemp)"
   # No question may wait for an answer: CI has no terminal.
-  if ! { DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+  if ! { DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 update -qq &&
+    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends \
       "${needed_packages[@]}"; } </dev/null >"$log" 2>&1; then
     tail -20 "$log" >&2
     rm -f "$log"
