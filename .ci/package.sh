@@ -24,8 +24,9 @@
 #    serial log). reprotest builds it twice with every variation it can make
 #    as root on its null runner (all but user_group, which needs sudo and a
 #    second user) and finds the same bytes. QUELMAR_PIUPARTS=1 adds
-#    piuparts (a Debian 12 chroot made by debootstrap: several minutes and
-#    the network to a Debian mirror, so not in CI).
+#    piuparts on debhelper's package (install, purge, in a Debian 12 chroot
+#    that debootstrap makes from the mirror apt uses: about a minute and the
+#    network, so not in CI by default).
 # 4. lintian --pedantic finds no error and no warning in cpack's package, in
 #    debhelper's or in the source package (dpkg-source -b); the two binary
 #    packages have versions and names of their own; each binary package
@@ -366,7 +367,7 @@ if [ -n "${QUELMAR_PIUPARTS:-}" ]; then
   start=$SECONDS
   piuparts --distribution bookworm "$debhelper_deb" >"$work/piuparts.log" 2>&1 ||
     { tail -40 "$work/piuparts.log" >&2; fail "piuparts"; }
-  echo "   piuparts $(basename "$debhelper_deb"): install, upgrade, purge clean ($((SECONDS - start)) s)"
+  echo "   piuparts $(basename "$debhelper_deb"): install and purge clean in a Debian 12 chroot ($((SECONDS - start)) s)"
 fi
 
 if [ "$(id -u)" != 0 ]; then
