@@ -7,9 +7,10 @@
 //       with that file name) and, for each line read on standard input,
 //       prints one dump of the console, then a line "end". Standard input
 //       and output are the test's pipes, never the console.
-//   console_dump.exe host FILE PROGRAM [ARGUMENTS...]
+//   console_dump.exe host FILE [--stdin PATH] PROGRAM [ARGUMENTS...]
 //       Run as the first process of a new console (wineconsole): writes the
-//       console's state to FILE.before, starts PROGRAM in the same console,
+//       console's state to FILE.before, starts PROGRAM in the same console
+//       (its standard input the file PATH when given, as a redirection would),
 //       writes its process id to FILE.pid, waits for it to end, writes its
 //       exit code and the console's state to FILE.after (each file whole:
 //       written aside, then renamed), then waits to be ended, so that the
@@ -203,13 +204,30 @@ std::wstring quoted(const wchar_t* argument) {
 
 int host(int count, wchar_t** arguments) {
   const std::wstring file = arguments[2];
-  std::wstring commandLine;
-  for (int i = 3; i < count; ++i) commandLine += (i > 3 ? L" " : L"") + quoted(arguments[i]);
-  writeFileWhole(file + L".before", dump());
+  int first = 3;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
+  BOOL inherit = FALSE;
+  if (count > 5 && std::wcscmp(arguments[3], L"--stdin") == 0) {
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    startup.hStdInput = CreateFileW(arguments[4], GENERIC_READ, FILE_SHARE_READ, &inherited,
+                                    OPEN_EXISTING, 0, nullptr);
+    if (startup.hStdInput == INVALID_HANDLE_VALUE) {
+      writeFileWhole(file + L".after", format("error cannot open the input (%lu)\n", GetLastError()));
+      for (;;) Sleep(INFINITE);
+    }
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    inherit = TRUE;
+    first = 5;
+  }
+  std::wstring commandLine;
+  for (int i = first; i < count; ++i)
+    commandLine += (i > first ? L" " : L"") + quoted(arguments[i]);
+  writeFileWhole(file + L".before", dump());
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, inherit, 0, nullptr, nullptr,
                       &startup, &process)) {
     writeFileWhole(file + L".after", format("error CreateProcess (%lu)\n", GetLastError()));
   } else {
@@ -227,7 +245,8 @@ int host(int count, wchar_t** arguments) {
 int wmain(int count, wchar_t** arguments) {
   if (count == 3 && std::wcscmp(arguments[1], L"attach") == 0) return attach(arguments[2]);
   if (count >= 4 && std::wcscmp(arguments[1], L"host") == 0) return host(count, arguments);
-  std::fputs("usage: console_dump.exe attach PID|NAME.exe | host FILE PROGRAM [ARGUMENTS...]\n",
+  std::fputs("usage: console_dump.exe attach PID|NAME.exe\n"
+             "       console_dump.exe host FILE [--stdin PATH] PROGRAM [ARGUMENTS...]\n",
              stderr);
   return 2;
 }

@@ -194,6 +194,36 @@ void makePrefix(const fs::path& prefix) {
   }
 }
 
+RedirectedRun runRedirected(const std::vector<std::string>& argv, const std::string& input,
+                            Milliseconds deadline) {
+  char pattern[] = "/tmp/quelmar-wine-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
+  const fs::path directory = pattern;
+  RedirectedRun run;
+  try {
+    makePrefix(directory / "prefix");
+    writeFile(directory / "in.txt", input);
+    std::vector<std::string> command = {"bash", "-c",
+                                        "cd \"$1\" && shift && exec wine \"$@\" < in.txt > out.txt",
+                                        "bash", directory.string(), windowsPath(argv.at(0))};
+    command.insert(command.end(), argv.begin() + 1, argv.end());
+    const std::vector<std::string> environment = wineEnvironment(directory / "prefix");
+    Finished done = runProgram(command, {.deadline = deadline, .environment = environment});
+    run.status = done.status;
+    run.err = done.err;
+    run.out = readWholeFile(directory / "out.txt").value_or("");
+    runProgram({"wineserver", "-k"},
+               {.collect = false, .deadline = 20000ms, .environment = environment});
+  } catch (...) {
+    std::error_code ignored;
+    fs::remove_all(directory, ignored);
+    throw;
+  }
+  std::error_code ignored;
+  fs::remove_all(directory, ignored);
+  return run;
+}
+
 WineConsole::WineConsole(std::vector<std::string> argv, WineOptions options)
     : options_(std::move(options)), exeName_(fs::path(argv.at(0)).filename().string()) {
   char pattern[] = "/tmp/quelmar-wine-XXXXXX";
@@ -208,6 +238,10 @@ WineConsole::WineConsole(std::vector<std::string> argv, WineOptions options)
       command.push_back(windowsPath(dumpExe()));
       command.push_back("host");
       command.push_back(windowsPath(directory_ / "run"));
+      if (!options_.input.empty()) {
+        command.push_back("--stdin");
+        command.push_back(windowsPath(directory_ / options_.input));
+      }
     }
     command.push_back(windowsPath(argv.at(0)));
     command.insert(command.end(), argv.begin() + 1, argv.end());

@@ -55,6 +55,9 @@ struct WineOptions {
   std::vector<std::pair<std::string, std::string>> environment{};
   // Files written into the session directory first (the program runs there).
   std::vector<std::pair<std::string, std::string>> files{};
+  // Hosted: the file of the session directory that is the program's
+  // standard input, as a redirection would give it; the console otherwise.
+  std::string input{};
   Milliseconds timeout = kDeadline;
 };
 
@@ -71,6 +74,17 @@ std::string windowsPath(const std::filesystem::path& path);
 std::vector<std::string> wineEnvironment(const std::filesystem::path& prefix);
 // A private prefix at `prefix`, linked from the template.
 void makePrefix(const std::filesystem::path& prefix);
+
+// A run under plain `wine`, no console window: standard input read from a
+// file of these bytes, standard output written to a file, in a prefix of its
+// own.
+struct RedirectedRun {
+  std::optional<int> status;  // as wine gives it: above 255 it wraps
+  std::string out;
+  std::string err;
+};
+RedirectedRun runRedirected(const std::vector<std::string>& argv, const std::string& input,
+                            Milliseconds deadline = kDeadline);
 
 class WineConsole {
  public:

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+// quelmar.exe in a wine console shows the golden screens of the tmux tests,
+// cell by cell and colour by colour: the blinking title and the first
+// question, the purchase total and the race menu, the level lines scrolled
+// up the window, both sheets and the farewell left in the window, lines
+// asked again, and the function-key legend.
+#include <string>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+#include "quelmar_play.h"
+#include "wine_console.h"
+
+namespace e2e::windows {
+namespace {
+
+TEST(QuelmarWindowsScreens, AWholePassFromTheTitleToTheFarewell) {
+  WineConsole quelmar({quelmarExe().string()});
+  EXPECT_TRUE(quelmar.waitForGolden(Golden::fixture("title_first_prompt.screen")));
+  ASSERT_TRUE(play(quelmar, passToFinalMenu(kTens, "2", "1")));
+  EXPECT_TRUE(quelmar.waitForGolden(Golden::fixture("sheet_human_final_menu.screen")));
+  quelmar.typeLine("1");
+  EXPECT_EQ(quelmar.waitForExit(), 0u);
+  EXPECT_TRUE(lastScreenIs(quelmar, Golden::fixture("sheet_human_farewell.screen")));
+  EXPECT_TRUE(quelmar.givenBack());
+}
+
+TEST(QuelmarWindowsScreens, SixAnswersGiveTheTotalThenTheRaceMenu) {
+  WineConsole quelmar({quelmarExe().string()});
+  ASSERT_TRUE(play(quelmar, purchaseAnswers({"15", "14", "13", "11", "10", "10"})));
+  EXPECT_TRUE(quelmar.waitForGolden(Golden::fixture("purchase_total_race_menu.screen")));
+}
+
+TEST(QuelmarWindowsScreens, TheLevelLinesScrollTheWindowUpToTheLevelMenu) {
+  WineConsole quelmar({quelmarExe().string()});
+  ASSERT_TRUE(play(quelmar, passToLevelMenu({"12", "18", "3", "7", "16", "9"}, "2", "2")));
+  EXPECT_TRUE(quelmar.waitForGolden(Golden::fixture("creation_level_lines_menu.screen")));
+}
+
+TEST(QuelmarWindowsScreens, TheSylphelinSheet) {
+  WineConsole quelmar({quelmarExe().string()});
+  ASSERT_TRUE(play(quelmar, passToFinalMenu(kTens, "6", "1")));
+  EXPECT_TRUE(quelmar.waitForGolden(Golden::fixture("sheet_sylphelin_final_menu.screen")));
+}
+
+TEST(QuelmarWindowsScreens, ALineWithoutAUsableNumberIsReportedAndAskedAgain) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"abc", "rejected_line.screen"},
+      {"1E39", "overflow_line.screen"},
+  };
+  for (const auto& [typed, fixture] : cases) {
+    SCOPED_TRACE(typed);
+    WineConsole quelmar({quelmarExe().string()});
+    ASSERT_TRUE(quelmar.waitForQuestion("Dextérité "));
+    quelmar.typeLine(typed);
+    EXPECT_TRUE(quelmar.waitForGolden(Golden::fixture(fixture)));
+  }
+}
+
+TEST(QuelmarWindowsScreens, CtrlTShowsTheLegendOnRow25ThroughTheSheet) {
+  WineConsole quelmar({quelmarExe().string()});
+  ASSERT_TRUE(quelmar.waitForQuestion("Dextérité "));
+  quelmar.type("1");
+  quelmar.key("ctrl+t");
+  EXPECT_TRUE(quelmar.waitForGolden(Golden::fixture("keys_legend.screen")));
+  // The line goes on where it was, and the legend stays to the sheet.
+  quelmar.typeLine("0");
+  Answers rest = passToFinalMenu(kTens, "0", "2");
+  rest.erase(rest.begin());
+  ASSERT_TRUE(play(quelmar, rest));
+  ASSERT_TRUE(quelmar.waitForQuestion(kFinalQuestion));
+  EXPECT_TRUE(quelmar.waitForGolden(Golden::fixture("keys_legend_sheet.screen")));
+}
+
+}  // namespace
+}  // namespace e2e::windows
