@@ -252,12 +252,14 @@ WineConsole::WineConsole(std::vector<std::string> argv, WineOptions options)
     findWindow();
     attach();
   } catch (...) {
-    this->~WineConsole();
+    end();
     throw;
   }
 }
 
-WineConsole::~WineConsole() {
+WineConsole::~WineConsole() { end(); }
+
+void WineConsole::end() {
   closeFd(toDumper_);
   closeFd(fromDumper_);
   endGroup(dumper_);
@@ -335,6 +337,9 @@ void WineConsole::attach() {
     if (target.empty()) throw std::runtime_error("the host never started the program");
   }
   while (Clock::now() < deadline) {
+    // A program that ended before the tool came (its input a short file)
+    // left its last screen in the host's record, which dump() reads.
+    if (options_.start == Start::Hosted && readFile("run.after")) return;
     Pipe toTool = makePipe();
     Pipe fromTool = makePipe();
     std::vector<std::string> environment = wineEnvironment(directory_ / "prefix");
@@ -360,6 +365,12 @@ void WineConsole::attach() {
 }
 
 ConsoleDump WineConsole::dump() {
+  if (toDumper_ < 0) {
+    std::optional<ConsoleDump> ended = after();
+    if (!ended) throw std::runtime_error("the dump tool is not attached");
+    lastDump_ = ended;
+    return *ended;
+  }
   if (::write(toDumper_, "\n", 1) != 1) throw std::runtime_error("the dump tool is gone");
   const auto deadline = Clock::now() + options_.timeout;
   for (;;) {
@@ -368,8 +379,7 @@ ConsoleDump WineConsole::dump() {
       const std::string text = pending_.substr(0, end + 1);
       pending_.erase(0, end + 5);
       ConsoleDump parsed = ConsoleDump::parse(text);
-      dumps_.push_back(parsed);
-      if (dumps_.size() > 64) dumps_.erase(dumps_.begin());
+      lastDump_ = parsed;
       return parsed;
     }
     if (pending_.starts_with("end\n") || pending_.find("error ") == 0) {
@@ -383,8 +393,8 @@ ConsoleDump WineConsole::dump() {
 }
 
 const ConsoleDump& WineConsole::lastDump() const {
-  if (dumps_.empty()) throw std::logic_error("no dump yet");
-  return dumps_.back();
+  if (!lastDump_) throw std::logic_error("no dump yet");
+  return *lastDump_;
 }
 
 PaneSnapshot WineConsole::screen() {

@@ -15,7 +15,9 @@
 //
 // Keys are typed into the window with xdotool. The console is read by the
 // dump tool attached to the program's process: each read is one dump
-// (ConsoleDump); a snapshot for the golden screens is the merge of the
+// (ConsoleDump); a hosted program that ended before the tool could attach
+// (its input a short file) is read from the host's record of the end. A
+// snapshot for the golden screens is the merge of the
 // dumps of a little more than one blinking period (mergedSnapshot). Every
 // wait polls up to a deadline and returns a gtest AssertionResult that
 // carries the last screen when it fails. The destructor ends the wine
@@ -136,6 +138,8 @@ class WineConsole {
   const std::filesystem::path& directory() const { return directory_; }
 
  private:
+  // Ends every process of the session and removes its directory.
+  void end();
   void startX();
   void findWindow();
   void attach();
@@ -153,7 +157,7 @@ class WineConsole {
   int fromDumper_ = -1;
   std::string window_;
   std::string pending_;
-  std::vector<ConsoleDump> dumps_;
+  std::optional<ConsoleDump> lastDump_;
   PaneSnapshot last_;
 };
 
