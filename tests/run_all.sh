@@ -63,7 +63,8 @@ ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300 -LE windows
 
 # The Windows edition and every portable folder built for Windows, their
 # unit tests run under wine.
-bash windows/build.sh build-windows -DQUELMAR_TESTS=ON -DQUELMAR_TESTS_REQUIRED=ON
+bash windows/build.sh build-windows -DQUELMAR_TESTS=ON -DQUELMAR_TESTS_REQUIRED=ON \
+  -DQUELMAR_BENCH=ON
 ctest --test-dir build-windows --output-on-failure -j "$jobs" --timeout 300
 bash windows/package.sh build-windows-package
 # ... and end to end: the exes of the cross build in wine console windows.

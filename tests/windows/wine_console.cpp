@@ -60,7 +60,8 @@ Pipe makePipe() {
 // output and error the given descriptors (-1: /dev/null), `extra` as its
 // descriptor 3.
 pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-            const fs::path& directory, int in = -1, int out = -1, int extra = -1) {
+            const fs::path& directory, int in = -1, int out = -1, int extra = -1,
+            const fs::path& errors = "/dev/null") {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
@@ -72,7 +73,8 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     posix_spawn_file_actions_adddup2(&actions, out, 1);
   else
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                   0644);
   if (extra >= 0) posix_spawn_file_actions_adddup2(&actions, extra, 3);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -248,7 +250,8 @@ WineConsole::WineConsole(std::vector<std::string> argv, WineOptions options)
     std::vector<std::string> environment = wineEnvironment(directory_ / "prefix");
     environment.push_back("DISPLAY=" + display_);
     for (const auto& [name, value] : options_.environment) environment.push_back(name + "=" + value);
-    console_ = spawn(command, withEnvironment(environment), directory_);
+    console_ = spawn(command, withEnvironment(environment), directory_, -1, -1, -1,
+                     directory_ / "wine.log");
     findWindow();
     attach();
   } catch (...) {
@@ -313,9 +316,15 @@ void WineConsole::findWindow() {
       run({"xdotool", "windowfocus", "--sync", window_});
       return;
     }
+    int status = 0;
+    if (waitpid(console_, &status, WNOHANG) == console_) {
+      console_ = -1;
+      throw std::runtime_error("wineconsole ended (status " + std::to_string(status) +
+                               ") before its window showed: " + readFile("wine.log").value_or(""));
+    }
     std::this_thread::sleep_for(50ms);
   }
-  throw std::runtime_error("no console window showed");
+  throw std::runtime_error("no console window showed: " + readFile("wine.log").value_or(""));
 }
 
 std::optional<std::string> WineConsole::readFile(const std::string& name) const {
