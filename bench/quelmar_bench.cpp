@@ -167,7 +167,13 @@ std::string breakdown(const std::string& out) {
   std::size_t i = 0;
   while (i < out.size()) {
     const unsigned char b = static_cast<unsigned char>(out[i]);
-    if (b == 0x1b && i + 1 < out.size() && out[i + 1] == ']') {
+    if (b == 0x1b && i + 1 < out.size() && out[i + 1] == 'P') {
+      // The question about the cursor's style, up to its ESC \.
+      const std::size_t st = out.find("\x1b\\", i);
+      const std::size_t next = st == std::string::npos ? out.size() : st + 2;
+      palette += next - i;
+      i = next;
+    } else if (b == 0x1b && i + 1 < out.size() && out[i + 1] == ']') {
       // The colour questions and the palette, up to their terminator: BEL,
       // which the program sends, or the string terminator ESC \.
       const std::size_t bell = out.find('\a', i);

@@ -69,8 +69,8 @@
 //   ESC [ r;c R, r != 1    cursor position reports (row 1 cannot be told from
 //                          a modified F3 and reads as one)
 //   ESC ] P X ^ _ ... BEL or ESC \   OSC, DCS, SOS, PM, APC strings, while
-//                          answers are awaited; the OSC ones are kept for
-//                          takeReplies(). A lone ESC before ESC, [ or a
+//                          answers are awaited; the OSC and DCS ones are
+//                          kept for takeReplies(). A lone ESC before ESC, [ or a
 //                          string's start ends one too (rxvt ends its
 //                          answers so), and starts what follows; an ESC
 //                          before anything else is inside a broken answer,
@@ -671,13 +671,17 @@ bool KeyDecoder::string(unsigned char b) {
     broken_ = true;  // swallowed to its end
   } else {
     ++stringBytes_;
-    if (introducer_ == ']' && reply_.size() < kMaxReplyBytes) reply_ += static_cast<char>(b);
+    if ((introducer_ == ']' || introducer_ == 'P') && reply_.size() < kMaxReplyBytes)
+      reply_ += static_cast<char>(b);
   }
   return true;
 }
 
 void KeyDecoder::endString() {
-  if (introducer_ == ']' && !broken_ && stringBytes_ <= kMaxReplyBytes) replies_.push_back(reply_);
+  if (!broken_ && stringBytes_ <= kMaxReplyBytes) {
+    if (introducer_ == ']') replies_.push_back(reply_);
+    if (introducer_ == 'P') replies_.push_back("P" + reply_);
+  }
   reset();
 }
 

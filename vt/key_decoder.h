@@ -80,7 +80,8 @@ class KeyDecoder final : public KeyReader {
   // Whether the answer to the device-attributes request is still to come.
   bool awaitingReplies() const override { return awaiting_; }
   // The OSC answers read since the last call, each without its ESC ] and
-  // terminator ("4;1;rgb:aaaa/0000/0000").
+  // terminator ("4;1;rgb:aaaa/0000/0000"), and the DCS ones with their P
+  // ("P1$r2 q").
   std::vector<std::string> takeReplies() override;
 
   // The terminal types in this character set (UTF-8 until said): in a

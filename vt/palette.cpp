@@ -97,6 +97,8 @@ std::string questions(Codes codes) {
   out += kOsc;
   out += "12;?";
   out += kSt;
+  // DECRQSS for the cursor's style; a DCS ends with ST alone.
+  out += "\x1bP$q q\x1b\\";
   out += "\x1b[c";
   return out;
 }
@@ -133,6 +135,14 @@ std::string PlayerColours::pcColours(Codes codes, bool asked) const {
 }
 
 bool PlayerColours::take(std::string_view answer) {
+  // The cursor's style, DECRQSS's answer: P 1 $ r n SP q.
+  if (answer.substr(0, 4) == "P1$r") {
+    answer.remove_prefix(4);
+    if (answer.size() != 3 || answer[0] < '0' || answer[0] > '6' || answer.substr(1) != " q")
+      return false;
+    cursorStyle_ = answer[0] - '0';
+    return true;
+  }
   if (answer.substr(0, 2) == "4;") {
     answer.remove_prefix(2);
     const std::optional<int> index = leadingIndex(answer);
@@ -147,6 +157,14 @@ bool PlayerColours::take(std::string_view answer) {
     return true;
   }
   return false;
+}
+
+std::string PlayerColours::cursorStyleCodes(std::string_view otherwise) const {
+  if (!cursorStyle_) return std::string(otherwise);
+  std::string out = "\x1b[";
+  escape_codes::appendNumber(out, *cursorStyle_);
+  out += " q";
+  return out;
 }
 
 std::string PlayerColours::restoreCodes(Codes codes, bool asked) const {

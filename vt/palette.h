@@ -20,6 +20,10 @@
 //
 //   OSC 4 ; n ; ? ST         ask for colour n (0-15)
 //   OSC 12 ; ? ST            ask for the cursor colour
+//   ESC P $ q SP q ESC \     ask for the cursor's style (DECRQSS), answered
+//                            ESC P 1 $ r n SP q ESC \; given back at the end
+//                            instead of ESC [ 0 SP q, which is a blinking
+//                            block in xterm whatever the player's
 //   ESC [ c                  the device attributes: every terminal answers,
 //                            after the answers to the questions before it
 //   OSC 4 ; n ; rgb:rr/gg/bb ST   set colour n
@@ -62,9 +66,14 @@ std::string questions(Codes codes);
 class PlayerColours {
  public:
   // One OSC answer without its ESC ] and terminator: "4;1;rgb:aaaa/0000/0000"
-  // or "12;rgb:ffff/ffff/ffff". False when it is not a colour report this
-  // palette can give back (another answer, a malformed colour).
+  // or "12;rgb:ffff/ffff/ffff"; or the cursor style's DCS answer, its P
+  // kept: "P1$r2 q". False when it is not a report this palette can give
+  // back (another answer, a malformed colour or style).
   bool take(std::string_view answer);
+
+  // What gives the cursor's style back: the one reported (ESC [ n SP q),
+  // `otherwise` when none was.
+  std::string cursorStyleCodes(std::string_view otherwise) const;
 
   // The terminal's answers have all come, in time: from now on the PC
   // colours are set for the colours it reported.
@@ -86,6 +95,7 @@ class PlayerColours {
   // back in its own words.
   std::array<std::optional<std::string>, 16> colours_;
   std::optional<std::string> cursor_;
+  std::optional<int> cursorStyle_;
   bool answered_ = false;
 };
 

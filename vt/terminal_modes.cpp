@@ -43,7 +43,8 @@ std::string givenBack(const TerminalFamily& family, bool altKeys, palette::Codes
   for (const TerminalMode& row : kTerminalModes) {
     if (!sets(row, family, altKeys, palette)) continue;
     codes += row.when == ModeWhen::Palette ? player.restoreCodes(palette, asks)
-                                           : std::string(row.undo);
+             : row.asReported             ? player.cursorStyleCodes(row.undo)
+                                          : std::string(row.undo);
   }
   return codes;
 }

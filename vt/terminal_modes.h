@@ -23,7 +23,8 @@
 //   automatic wrap off                     (every family)
 //       set and again: ESC [ ? 7 l; given back: ESC [ ? 7 h
 //   the cursor's shape                     (xterm, rxvt)
-//       given back: ESC [ 0 SP q
+//       given back: the style the terminal reported (asked with the
+//       colours, palette.h), ESC [ n SP q, or else ESC [ 0 SP q
 //   the cursor's size                      (linux)
 //       given back: ESC [ ? 0 c
 //   the cursor hidden                      (xterm, rxvt, linux, vt220)
@@ -55,6 +56,9 @@ struct TerminalMode {
   std::string_view start;  // sent at the start of the run
   std::string_view again;  // sent again after a stop
   std::string_view undo;   // what gives it back
+  // Given back as the terminal reported it when it did (the cursor's
+  // style, palette.h), `undo` otherwise.
+  bool asReported = false;
 };
 
 inline constexpr unsigned kEveryFamily = kXtermBit | kRxvtBit | kLinuxBit | kVt220Bit | kVt100Bit;
@@ -66,7 +70,7 @@ inline constexpr TerminalMode kTerminalModes[] = {
      "\x1b[?1036r"},
     {"the colours of the text", kEveryFamily, ModeWhen::Always, "", "", "\x1b[0m"},
     {"automatic wrap off", kEveryFamily, ModeWhen::Always, "\x1b[?7l", "\x1b[?7l", "\x1b[?7h"},
-    {"the cursor's shape", kXtermBit | kRxvtBit, ModeWhen::Always, "", "", "\x1b[0 q"},
+    {"the cursor's shape", kXtermBit | kRxvtBit, ModeWhen::Always, "", "", "\x1b[0 q", true},
     {"the cursor's size", kLinuxBit, ModeWhen::Always, "", "", "\x1b[?0c"},
     {"the cursor hidden", kXtermBit | kRxvtBit | kLinuxBit | kVt220Bit, ModeWhen::Always, "", "",
      "\x1b[?25h"},

@@ -391,6 +391,28 @@ TEST(TerminalColours, NothingIsAskedWhereTheAnswersCannotBeRead) {
   ::close(keyboard);
 }
 
+// The cursor's style is asked with the colours and given back as reported
+// (a steady block, 2, stays steady); a terminal that does not answer the
+// question gets its default style, ESC [ 0 SP q.
+TEST(TerminalColours, TheCursorStyleReportedIsGivenBack) {
+  for (const std::optional<int> style : {std::optional<int>(2), std::optional<int>()}) {
+    SCOPED_TRACE(style ? "style 2 reported" : "no style reported");
+    pty::Answers answers = ownPalette();
+    answers.cursorStyle = style;
+    pty::Program terminal({.argv = {quelmarBinary()}, .environment = environment()}, answers);
+    ASSERT_TRUE(terminal.waitFor(kFirstPrompt));
+    EXPECT_NE(terminal.output().find("\x1bP$q q\x1b\\"), std::string::npos) << "not asked";
+    ASSERT_TRUE(terminal.waitFor(kPcCursor));
+    terminal.signal(SIGTERM);
+    EXPECT_EQ(terminal.waitForExit(), 128 + SIGTERM);
+    const std::string& out = terminal.output();
+    const std::size_t last = out.rfind(" q");
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_EQ(out.substr(last - 3, 5), style ? "\x1b[2 q" : "\x1b[0 q");
+    EXPECT_EQ(out.find(kRetry), std::string::npos) << "the answer was typed";
+  }
+}
+
 // A SIGCONT the program did not stop for sets its modes again but saves
 // xterm's Alt mode only once a run: the player's setting is what the end
 // gives back.

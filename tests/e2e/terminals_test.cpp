@@ -123,7 +123,7 @@ TEST(TerminalsE2E, TheCodesSentFollowTheTermFamily) {
       // (the palette's own tests answer as a terminal does). The Alt keys'
       // mode saved, set and put back.
       {"xterm-256color",
-       {"\x1b[3 q", "\x1b[?25l", "\x1b[0 q", "\x1b]4;0;?\a", "\x1b]12;?\a\x1b[c",
+       {"\x1b[3 q", "\x1b[?25l", "\x1b[0 q", "\x1b]4;0;?\a", "\x1b]12;?\a\x1bP$q q\x1b\\\x1b[c",
         "\x1b[?1036s\x1b[?1036h", "\x1b[?1036r"},
        {R"(\x1b\]P)", R"(\x1b\]4;\d+;rgb)", R"(\x1b\]1(04|12))"}},
       // No blinking; the palette as in xterm's family, the Alt keys as found.

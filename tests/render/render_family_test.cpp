@@ -34,10 +34,11 @@ struct CodeList {
   std::vector<std::string> modes = {};
 };
 
-// OSC 4, 12, 104, 112 and the device attributes (xterm's ctlseqs); the
+// OSC 4, 12, 104, 112, DECRQSS for the cursor's style (a DCS: its ESC P,
+// its body, its ESC \) and the device attributes (xterm's ctlseqs); the
 // string terminator written ST.
 const std::vector<std::string> kOscPalette = {
-    R"(ESC\]4;\d+;\?ST)",          R"(ESC\]12;\?ST)",           R"(ESC\[c)",
+    R"(ESC\]4;\d+;\?ST)",          R"(ESC\]12;\?ST)",           R"(ESC\[c)", "ESCP", R"(ESC\\)",
     R"(ESC\]4;\d+;rgb:[0-9a-f/]+ST)", R"(ESC\]12;rgb:[0-9a-f/]+ST)", R"(ESC\]104(;\d+)?ST)",
     R"(ESC\]112ST)"};
 
@@ -65,13 +66,13 @@ const std::vector<CodeList>& codeLists() {
       {"xterm",
        plus(kVt100Sequences,
             {R"(ESC\[\?25[hl])", R"(ESC\[\d*S)", R"(ESC\[[013] q)"}),
-       colourCodes(), "\r\n\a", plus(kOscPalette, {R"(ESC\[\?1036[shr])"})},
+       colourCodes(), "\r\n\a", plus(kOscPalette, {R"(ESC\[\?1036[shr])", R"(ESC\[[0-6] q)"})},
       // rxvt: xterm's codes but the blink, which it shows as a bright
       // background.
       {"rxvt",
        plus(kVt100Sequences,
             {R"(ESC\[\?25[hl])", R"(ESC\[\d*S)", R"(ESC\[[013] q)"}),
-       colourCodes(false), "\r\n\a", kOscPalette},
+       colourCodes(false), "\r\n\a", plus(kOscPalette, {R"(ESC\[[0-6] q)"})},
       // console_codes(4): DECTCEM, SGR 5 25 30-37 40 90-97; no SU and no
       // DECSCUSR. The cursor size ESC [ ? n c comes from the kernel's soft
       // cursor notes (and the linux terminfo entry's cnorm and civis).
@@ -253,6 +254,7 @@ TEST_P(RenderFamily, ModeCodesFitTheFamily) {
   palette::PlayerColours player;
   ASSERT_TRUE(player.take("4;3;rgb:8080/8080/0000"));
   ASSERT_TRUE(player.take("4;15;rgb:ffff/ffff/ffff"));
+  ASSERT_TRUE(player.take("P1$r2 q"));
   const ModeCodes codes = modeCodes(mode, player);
   player.answered();
   const ModeCodes answered = modeCodes(mode, player);
@@ -261,9 +263,13 @@ TEST_P(RenderFamily, ModeCodesFitTheFamily) {
   EXPECT_EQ(codesOutside(codes.again, list, true), std::vector<std::string>{});
   EXPECT_EQ(codesOutside(answered.again, list, true), std::vector<std::string>{});
   EXPECT_EQ(codesOutside(undo, list, true), std::vector<std::string>{});
-  // Always automatic wrap off at the start, and the family's own undo last.
+  // Always automatic wrap off at the start, and the family's own undo last,
+  // the cursor's style as reported where the family has one.
   EXPECT_EQ(codes.start.substr(0, 5), "\x1b[?7l");
-  EXPECT_EQ(undo.substr(undo.size() - drawingUndo(family).size()), drawingUndo(family));
+  std::string familyUndo = drawingUndo(family);
+  if (const std::size_t shape = familyUndo.find("\x1b[0 q"); shape != std::string::npos)
+    familyUndo.replace(shape, 5, "\x1b[2 q");
+  EXPECT_EQ(undo.substr(undo.size() - familyUndo.size()), familyUndo);
 
   const bool osc = family.palette == palette::Codes::Osc;
   const std::size_t lastQuestion = codes.start.rfind(";?\a");

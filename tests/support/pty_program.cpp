@@ -113,7 +113,9 @@ void Answerer::takeColoursSet(std::string_view bytes) {
 
 // A terminal answers each question in the order it came.
 std::string Answerer::answer(std::string_view bytes) {
-  if (!answers_.colours && !answers_.cursor && !answers_.deviceAttributes) return {};
+  if (!answers_.colours && !answers_.cursor && !answers_.deviceAttributes &&
+      !answers_.cursorStyle)
+    return {};
   pending_.append(bytes);
   const std::string_view seen = pending_;
   if (answers_.afterTheWrite) takeColoursSet(seen);
@@ -129,6 +131,17 @@ std::string Answerer::answer(std::string_view bytes) {
     if (rest.size() < 3) {
       scanned = at;
       break;
+    }
+    if (rest.substr(0, 2) == "\x1bP") {
+      const std::size_t end = rest.find("\x1b\\", 2);
+      if (end == std::string_view::npos) {
+        scanned = at;
+        break;
+      }
+      if (rest.substr(2, end - 2) == "$q q" && answers_.cursorStyle)
+        replies += "\x1bP1$r" + std::to_string(*answers_.cursorStyle) + " q\x1b\\";
+      scanned = at + end + 2;
+      continue;
     }
     if (rest.substr(0, 3) == "\x1b[c") {
       if (answers_.deviceAttributes) replies += "\x1b[?62;22c";

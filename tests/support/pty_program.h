@@ -55,6 +55,9 @@ struct Answers {
   // The answers come once the whole read is taken, with the colours as the
   // read left them (alacritty): a colour set in the same read is reported.
   bool afterTheWrite = false;
+  // The cursor's style reported to DECRQSS (ESC P $ q SP q); none: not
+  // answered, as by a terminal that does not know the question.
+  std::optional<int> cursorStyle = std::nullopt;
 };
 
 // A terminal that answers nothing, not even the device attributes.

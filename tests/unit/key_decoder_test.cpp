@@ -499,7 +499,7 @@ TEST(KeyDecoder, EightBitAnswersAreAnswers) {
     d.feed("\x9d" "4;1;rgb:aaaa/0000/0000\x9c" "\x90" "1$r2 q\x9c" "\x9b?62;22c" "a", 0);
     EXPECT_EQ(d.next(0), ch('a'));
     EXPECT_EQ(d.next(0), std::nullopt);
-    EXPECT_EQ(d.takeReplies(), std::vector<std::string>{"4;1;rgb:aaaa/0000/0000"});
+    EXPECT_EQ(d.takeReplies(), (std::vector<std::string>{"4;1;rgb:aaaa/0000/0000", "P1$r2 q"}));
     EXPECT_FALSE(d.awaitingReplies());
     // Unasked, the same: dropped.
     d.feed("\x9d" "4;1;rgb:aaaa/0000/0000\a" "b", 1);
@@ -568,7 +568,7 @@ TEST(KeyDecoder, AnswersAreKeptAndTheDeviceAttributesEndTheWait) {
     d.feed(std::string_view(in).substr(cut), 1);
     for (std::string& r : d.takeReplies()) replies.push_back(std::move(r));
     EXPECT_EQ(replies, (std::vector<std::string>{"4;1;rgb:aaaa/0000/0000",
-                                                 "12;rgb:ffff/ffff/ffff"}));
+                                                 "12;rgb:ffff/ffff/ffff", "P1$r"}));
     EXPECT_FALSE(d.awaitingReplies());
     EXPECT_EQ(d.takeReplies(), std::vector<std::string>{});
   }

@@ -21,7 +21,7 @@ std::string osc(std::string_view body) { return "\x1b]" + std::string(body) + "\
 TEST(Palette, QuestionsAskEachColourAndTheCursorThenTheDeviceAttributes) {
   std::string want;
   for (int i = 0; i < 16; ++i) want += osc("4;" + std::to_string(i) + ";?");
-  want += osc("12;?") + "\x1b[c";
+  want += osc("12;?") + "\x1bP$q q\x1b\\" + "\x1b[c";
   EXPECT_EQ(palette::questions(Codes::Osc), want);
   // The Linux console answers no colour question; the VTs have no palette.
   EXPECT_EQ(palette::questions(Codes::LinuxConsole), "");
@@ -99,11 +99,29 @@ TEST(Palette, AnswersTakenAndRefused) {
       {"10;rgb:ffff/ffff/ffff", false},
       {"0;title", false},
       {"", false},
+      // The cursor's style (DECRQSS): 0 to 6 only, nothing else after.
+      {"P1$r2 q", true},
+      {"P1$r0 q", true},
+      {"P1$r6 q", true},
+      {"P0$r", false},  // the question not understood
+      {"P1$r7 q", false},
+      {"P1$r22 q", false},
+      {"P1$r2 q\x1b[2J", false},
+      {"P1$r0m", false},
   };
   for (const Case& c : cases) {
     PlayerColours colours;
     EXPECT_EQ(colours.take(c.answer), c.taken) << c.answer;
   }
+}
+
+TEST(Palette, TheCursorStyleReportedIsGivenBack) {
+  PlayerColours player;
+  EXPECT_EQ(player.cursorStyleCodes("\x1b[0 q"), "\x1b[0 q");
+  ASSERT_TRUE(player.take("P1$r2 q"));
+  EXPECT_EQ(player.cursorStyleCodes("\x1b[0 q"), "\x1b[2 q");
+  EXPECT_FALSE(player.take("P1$r9 q"));
+  EXPECT_EQ(player.cursorStyleCodes("\x1b[0 q"), "\x1b[2 q");
 }
 
 TEST(Palette, RestoreGivesBackWhatWasSet) {

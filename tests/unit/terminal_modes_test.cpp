@@ -114,11 +114,13 @@ TEST(TerminalModes, AnXtermRunSetsAndGivesBackInOrder) {
   // Once answered, the colours set are set again after a stop, and given
   // back first.
   ASSERT_TRUE(player.take("4;1;rgb:1111/2222/3333"));
+  ASSERT_TRUE(player.take("P1$r2 q"));
   player.answered();
   EXPECT_EQ(modeCodes(mode, player).again,
             "\x1b[?7l\x1b[?1036h" + player.pcColours(mode.palette, true));
+  // The cursor's style as the terminal reported it, not ESC [ 0 SP q.
   EXPECT_EQ(undoCodes(mode, player), player.restoreCodes(mode.palette, true) +
-                                         "\x1b[?1036r\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h");
+                                         "\x1b[?1036r\x1b[0m\x1b[?7h\x1b[2 q\x1b[?25h");
 }
 
 }  // namespace
