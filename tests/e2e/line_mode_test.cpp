@@ -101,12 +101,14 @@ TEST_P(LineModeE2E, TheBreakKeyThenOneKeyEndsTheRun) {
     ASSERT_TRUE(waitForQuestion(session, "Dextérité "));
     ASSERT_TRUE(waitForProgram(session, program));
     session.sendText("12");
+    // The terminal's echo of 12 first: a Ctrl+C that comes with the 12 in one
+    // read makes the kernel drop the line and its echo not yet written.
+    ASSERT_TRUE(session.waitForText("Dextérité 12"));
     if (c.typed) {
       session.sendKey("C-c");
       // Before the program has answered the first, or in its pause.
       if (c.then == Then::TheBreakKeyAgain) session.sendKey("C-c");
     } else {
-      ASSERT_TRUE(session.waitForText("Dextérité 12"));
       ASSERT_EQ(kill(program.pid, SIGINT), 0);
     }
     ASSERT_TRUE(session.waitForText("*Rupture*"));
