@@ -391,6 +391,32 @@ TEST(TerminalColours, NothingIsAskedWhereTheAnswersCannotBeRead) {
   ::close(keyboard);
 }
 
+// Keys typed while a stop waits for the answers, more than its room holds
+// (a paste): every one is kept, the rest left in the terminal for the
+// return, so that a long run of answers typed ahead ends as typed. The
+// terminal's own modes are set without CR to LF, so that the keys the
+// terminal keeps over the stop stay as typed.
+TEST(TerminalColours, KeysTypedDuringAStopsWaitAreAllKept) {
+  pty::Answers answers = ownPalette();
+  answers.hold = true;
+  pty::Program terminal(
+      {.argv = {"/bin/sh", "-c", "stty -icrnl; exec " + shellQuote(quelmarBinary())},
+       .environment = environment()},
+      answers);
+  ASSERT_TRUE(terminal.waitFor(kFirstPrompt));
+  ASSERT_TRUE(terminal.waitFor("\x1b[c"));
+  std::string keys;
+  for (int pass = 0; pass < 250; ++pass) keys += "10\r10\r10\r10\r10\r10\r2\r1\r2\r2\r";
+  keys += kWholePass;
+  ASSERT_GT(keys.size(), 6000u);
+  terminal.signal(SIGTSTP);
+  terminal.send(keys + terminal.takeHeld());
+  ASSERT_TRUE(waitUntilStopped(terminal)) << "the program did not stop";
+  terminal.signal(SIGCONT);
+  EXPECT_EQ(terminal.waitForExit(), 0) << "keys were lost";
+  EXPECT_NE(terminal.output().find("Merci d'avoir"), std::string::npos);
+}
+
 // The cursor's style is asked with the colours and given back as reported
 // (a steady block, 2, stays steady); a terminal that does not answer the
 // question gets its default style, ESC [ 0 SP q.
