@@ -33,6 +33,16 @@ constexpr int kIn = STDIN_FILENO;
 constexpr int kOut = STDOUT_FILENO;
 constexpr auto kAbortPause = std::chrono::milliseconds(300);
 
+// A job in the background whose terminal read finds SIGTTIN ignored is
+// refused the read (EIO) instead of stopped: its input has not ended, the
+// terminal is the shell's for now.
+bool readRefusedInBackground() {
+  if (errno != EIO) return false;
+  const pid_t foreground = ::tcgetpgrp(kIn);
+  return foreground >= 0 && foreground != ::getpgrp();
+}
+constexpr int kBackgroundLookMs = 250;
+
 bool pollReady(int fd) {
   pollfd p{fd, POLLIN, 0};
   return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
@@ -221,6 +231,12 @@ bool Terminal::redrawIfAsked() {
 // Reads what the input has within the timeout (-1: as long as it takes).
 // False when the input has ended.
 bool Terminal::fill(int timeoutMs) {
+  // Sent on in the background with SIGTTIN ignored (a job that reads its
+  // terminal is not stopped then): the terminal is the shell's until fg.
+  if (terminal_state::leftToTheShell()) {
+    waitForTheForeground(timeoutMs);
+    return true;
+  }
   pollfd p[2] = {{kIn, POLLIN, 0}, {handler_flags::wakeFd(), POLLIN, 0}};
   const int ready = ::poll(p, p[1].fd >= 0 ? 2 : 1, timeoutMs);
   lastWakeMs_ = nowMs();
@@ -231,11 +247,26 @@ bool Terminal::fill(int timeoutMs) {
   if (p[1].fd >= 0 && pollReady(p[1].fd) && !pollReady(kIn)) return true;
   char buffer[4096];
   const ssize_t n = ::read(kIn, buffer, sizeof buffer);
+  if (n < 0 && readRefusedInBackground()) {
+    waitForTheForeground(timeoutMs);
+    return true;
+  }
   if (n < 0) return errno == EINTR || errno == EAGAIN;
   if (n == 0) return false;
   reader_->feed(std::string_view(buffer, static_cast<std::size_t>(n)), lastWakeMs_);
   takeAnswers();
   return true;
+}
+
+// The input meanwhile is the shell's: the wait is for a signal, the
+// timeout, or a look at whether fg has brought the job back (fg sends no
+// SIGCONT to a job that runs), which then re-enters the program's modes
+// and asks for the redraw, as a continue in the foreground does.
+void Terminal::waitForTheForeground(int timeoutMs) {
+  pollfd p{handler_flags::wakeFd(), POLLIN, 0};
+  ::poll(&p, 1, timeoutMs < 0 ? kBackgroundLookMs : std::min(timeoutMs, kBackgroundLookMs));
+  lastWakeMs_ = nowMs();
+  terminal_state::takeBackInForeground();
 }
 
 // The terminal's answers about the player's colours: from now on the end

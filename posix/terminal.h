@@ -68,6 +68,7 @@ class Terminal final : public Backend, private KeySource {
   void takeEarlyKeys(bool typedAsLines);
   bool fill(int timeoutMs);
   void takeAnswers();
+  void waitForTheForeground(int timeoutMs);
   void readLateAnswers();
   void write(const std::string& bytes);
   // The flags a handler left: the end asked, the break key, a redraw.

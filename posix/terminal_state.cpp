@@ -436,6 +436,22 @@ void reenter() {
   phase_ = kInProgramModes;
 }
 
+bool leftToTheShell() { return phase_ == kPutBackForStop && !inForeground(); }
+
+void takeBackInForeground() {
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_BLOCK, &all, &before);
+  if (phase_ != kAsFound && inForeground()) {
+    reenter();
+    resumed_ = 1;
+    redraw_ = 1;
+    wake();
+  }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
 void changeModes(const termios& modes) {
   sigset_t all;
   sigset_t before;

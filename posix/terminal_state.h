@@ -78,6 +78,15 @@ void restoreAfterUndoWritten();
 // Enters the program's modes again after a stop (SIGCONT).
 void reenter();
 
+// Whether the run was sent on in the background, its terminal left to the
+// shell (the job then stops again at its next read, unless SIGTTIN was
+// found ignored: then it waits, reading nothing).
+bool leftToTheShell();
+// Once the job is the terminal's foreground job again without a SIGCONT
+// (fg sends none to a job that runs): the program's modes are entered
+// again and a redraw asked, as after a continue in the foreground.
+void takeBackInForeground();
+
 // The program's modes on the keyboard's terminal change while it runs (a
 // single key read without echo in the line mode): set now, and entered
 // again after a stop.
@@ -92,7 +101,8 @@ void changeModes(const termios& modes);
 // handler, which reports it first), on a stack of their own; SIGINT acts as
 // the break key; SIGTSTP restores and stops; SIGCONT re-enters and asks for
 // a redraw when the program is the terminal's foreground job, and otherwise
-// leaves the terminal to the shell and stops again (SIGTTIN) until it is;
+// leaves the terminal to the shell and stops again (SIGTTIN) until it is,
+// or, with SIGTTIN found ignored, waits reading nothing (leftToTheShell());
 // SIGWINCH asks for a redraw. SIGPIPE is ignored, so that a reader gone
 // shows as a failed write. A signal found ignored at start is left ignored.
 // Every handler that leaves work for the main loop also makes the wake pipe

@@ -328,61 +328,81 @@ TEST(ExitPathsE2EStop, AStopGivesTheTerminalBackAndTheContinueRedrawsTheConsole)
 // A job stopped from outside, then sent on in the background (bg), leaves
 // the terminal to the shell: it sets none of its modes and draws nothing,
 // and stops again as a job that reads its terminal does, until fg brings
-// the console back.
+// the console back. Started with SIGTTIN ignored, it is refused its reads
+// instead of stopped: it waits, the input not ended, until fg.
 TEST(ExitPathsE2EStop, AJobSentOnInTheBackgroundLeavesTheTerminalToTheShell) {
-  // An interactive shell with job control that tells of a stopped job at
-  // once (notify), not only before its next prompt.
-  TmuxSession session =
-      TmuxSession::shell("exec bash --norc --noprofile -o notify -i", options({{"PS1", "$ "}}));
-  ASSERT_TRUE(session.waitForText("$"));
-  session.typeLine(quelmar());
-  ASSERT_TRUE(waitForQuestion(session, "Dextérité "));
-  Program program;
-  ASSERT_TRUE(waitForProgram(session, program));
-  const std::string raw = sttyOf(program.tty);
-
-  ASSERT_EQ(kill(program.pid, SIGTSTP), 0);
-  ASSERT_TRUE(session.waitFor(
-      [&](const PaneSnapshot& screen) {
-        std::optional<ProcessInfo> info = processInfo(program.pid);
-        return info && info->state == 'T' && screen.contains("Stopped");
-      },
-      "the job stopped and the shell told of it"));
-  // The shell's own modes while it reads its command line.
-  ASSERT_TRUE(session.waitFor([&](const PaneSnapshot&) { return sttyOf(program.tty) != raw; },
-                              "the shell's modes"));
-  const std::string shellModes = sttyOf(program.tty);
-
-  session.typeLine("bg");
-  // The shell tells of the second stop below the job it sent on.
-  auto stops = [](const PaneSnapshot& screen) {
-    int count = 0;
-    const std::string text = screen.text();
-    for (std::size_t at = text.find("Stopped"); at != std::string::npos;
-         at = text.find("Stopped", at + 1))
-      ++count;
-    return count;
+  struct Case {
+    const char* what;
+    const char* before;  // shell words before the program's
+    bool stopsAgain;
   };
-  EXPECT_TRUE(session.waitFor(
-      [&](const PaneSnapshot& screen) {
-        std::optional<ProcessInfo> info = processInfo(program.pid);
-        return info && info->state == 'T' && screen.contains("&") && stops(screen) == 2;
-      },
-      "the job stopped again by its terminal, in the background"));
-  EXPECT_EQ(sttyOf(program.tty), shellModes) << "the job in the background changed the modes";
-  session.typeLine("echo vu");
-  EXPECT_TRUE(session.waitForText("vu")) << "the shell does not echo its command line";
+  for (const Case& c : {Case{"SIGTTIN as found", "", true},
+                        Case{"SIGTTIN ignored", "trap '' TTIN; ", false}}) {
+    SCOPED_TRACE(c.what);
+    // An interactive shell with job control that tells of a stopped job at
+    // once (notify), not only before its next prompt.
+    TmuxSession session = TmuxSession::shell("exec bash --norc --noprofile -o notify -i",
+                                             options({{"PS1", "$ "}}));
+    ASSERT_TRUE(session.waitForText("$"));
+    session.typeLine(c.before + quelmar());
+    ASSERT_TRUE(waitForQuestion(session, "Dextérité "));
+    Program program;
+    ASSERT_TRUE(waitForProgram(session, program));
+    const std::string raw = sttyOf(program.tty);
 
-  session.typeLine("fg");
-  EXPECT_TRUE(session.waitFor(
-      [&](const PaneSnapshot& screen) {
-        return screen.contains("Dextérité ") && waitsForKeys(program.pid) &&
-               sttyOf(program.tty) == raw;
-      },
-      "the console back in the foreground, in its modes"));
-  ASSERT_TRUE(endWithTheBreakKey(session, program.pid));
-  EXPECT_TRUE(session.waitFor([&](const PaneSnapshot&) { return sttyOf(program.tty) == shellModes; },
-                              "the shell's modes after the run"));
+    ASSERT_EQ(kill(program.pid, SIGTSTP), 0);
+    ASSERT_TRUE(session.waitFor(
+        [&](const PaneSnapshot& screen) {
+          std::optional<ProcessInfo> info = processInfo(program.pid);
+          return info && info->state == 'T' && screen.contains("Stopped");
+        },
+        "the job stopped and the shell told of it"));
+    // The shell's own modes while it reads its command line.
+    ASSERT_TRUE(session.waitFor([&](const PaneSnapshot&) { return sttyOf(program.tty) != raw; },
+                                "the shell's modes"));
+    const std::string shellModes = sttyOf(program.tty);
+
+    session.typeLine("bg");
+    // The shell tells of the second stop below the job it sent on.
+    auto stops = [](const PaneSnapshot& screen) {
+      int count = 0;
+      const std::string text = screen.text();
+      for (std::size_t at = text.find("Stopped"); at != std::string::npos;
+           at = text.find("Stopped", at + 1))
+        ++count;
+      return count;
+    };
+    EXPECT_TRUE(session.waitFor(
+        [&](const PaneSnapshot& screen) {
+          std::optional<ProcessInfo> info = processInfo(program.pid);
+          return info && (info->state == 'T') == c.stopsAgain && screen.contains("&") &&
+                 stops(screen) == (c.stopsAgain ? 2 : 1);
+        },
+        c.stopsAgain ? "the job stopped again by its terminal, in the background"
+                     : "the job running in the background"));
+    EXPECT_EQ(sttyOf(program.tty), shellModes) << "the job in the background changed the modes";
+    // Lines typed to the shell while the job waits for its terminal.
+    session.typeLine("echo vu");
+    EXPECT_TRUE(session.waitForText("vu")) << "the shell does not echo its command line";
+    session.typeLine("echo encore");
+    EXPECT_TRUE(session.waitForText("encore")) << "the shell does not echo its command line";
+    EXPECT_FALSE(session.lastScreen().contains("Entrée hors des limites"))
+        << "the job took the shell's input for the end of its own";
+    std::optional<ProcessInfo> info = processInfo(program.pid);
+    EXPECT_TRUE(info && info->state != 'Z') << "the job in the background ended";
+
+    session.typeLine("fg");
+    EXPECT_TRUE(session.waitFor(
+        [&](const PaneSnapshot& screen) {
+          return screen.contains("Dextérité ") && waitsForKeys(program.pid) &&
+                 sttyOf(program.tty) == raw;
+        },
+        "the console back in the foreground, in its modes"));
+    ASSERT_TRUE(endWithTheBreakKey(session, program.pid));
+    EXPECT_TRUE(session.waitFor(
+        [&](const PaneSnapshot&) { return sttyOf(program.tty) == shellModes; },
+        "the shell's modes after the run"));
+  }
 }
 
 }  // namespace
