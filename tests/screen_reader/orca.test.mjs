@@ -55,15 +55,22 @@ const sameLines = (utterance, lines) => {
 };
 
 // Types an answer as a player does: each key's echo (the insertions into
-// `role`'s text, in the log) has reached Orca before Enter goes down.
+// `role`'s text) has reached Orca, and Orca has dealt with it, before Enter
+// goes down; an echo Orca met after Enter it would read as the program's
+// own text.
 async function typeAnswer(answer, role) {
   const mark = logSince(log).length;
   typeText(answer);
-  const pattern = new RegExp(`text-changed:insert for \\[${role}[^\\n]*\\(\\d+, (\\d+),`, 'g');
-  const echoed = () => [...logSince(log, mark).text.matchAll(pattern)]
-    .reduce((sum, match) => sum + Number(match[1]), 0);
+  const received = new RegExp(`text-changed:insert for \\[${role}[^\\n]*\\(\\d+, (\\d+),`, 'g');
+  const handled = /\^{5} PROCESS OBJECT EVENT object:text-changed:insert \^{5}/g;
+  const echoed = () => {
+    const { text } = logSince(log, mark);
+    const inserts = [...text.matchAll(received)];
+    return inserts.reduce((sum, match) => sum + Number(match[1]), 0) >= answer.length &&
+      (text.match(handled) ?? []).length >= inserts.length;
+  };
   const end = Date.now() + kDeadlineMs;
-  while (echoed() < answer.length) {
+  while (!echoed()) {
     assert.ok(Date.now() < end, `no echo of "${answer}" reached Orca`);
     await new Promise((r) => setTimeout(r, 20));
   }
@@ -204,30 +211,28 @@ function afterFirstQuestion(lines) {
 
 test('quelmar --lignes in a VTE terminal: the lines the program writes, in order', async () => {
   const since = utterances(log).length;
+  const logMark = logSince(log).length;
   // The terminal stays once the program has ended, for its last lines to
   // be read; the test closes it.
   const terminal = spawn('sakura', ['--columns', '100', '--rows', '40', '-e',
                                     `sh -c '"${quelmar}" --lignes; sleep 600'`],
                          { stdio: 'ignore' });
   try {
+    // Orca speaks a terminal's text only with a cause, a key: whether it
+    // reads the first screen depends on when the window took the focus.
+    // The terminal shows the first question and has the focus: the pass
+    // starts.
     focusWindow(await findWindow('sakura'));
-    await waitForUtterance(since, (u) => words(u).startsWith(words(kPass[0][0])),
-                           'the first question');
+    const shown = (text) => text.includes(`text-changed:insert for [terminal`) &&
+      text.includes(words(kPass[0][0])) && /state-changed:focused for \[terminal/.test(text);
+    const end = Date.now() + kDeadlineMs;
+    while (!shown(logSince(log, logMark).text)) {
+      assert.ok(Date.now() < end, 'the terminal never showed the first question with the focus');
+      await new Promise((r) => setTimeout(r, 50));
+    }
     for (const [index, [, answer]] of kPass.entries()) {
       const mark = utterances(log).length;
-      // The terminal's echo of each key typed reaches Orca before Enter
-      // does, as when a player types: its insertions are in the log.
-      const logMark = logSince(log).length;
-      typeText(answer);
-      const end = Date.now() + kDeadlineMs;
-      const echoed = () => [...logSince(log, logMark).text
-        .matchAll(/text-changed:insert for \[terminal[^\n]*\(\d+, (\d+),/g)]
-        .reduce((sum, match) => sum + Number(match[1]), 0);
-      while (echoed() < answer.length) {
-        assert.ok(Date.now() < end, `the terminal never echoed "${answer}"`);
-        await new Promise((r) => setTimeout(r, 20));
-      }
-      pressKeys('Return');
+      await typeAnswer(answer, 'terminal');
       const next = kPass[index + 1]?.[0] ?? 'Pour Tout contact';
       await waitForUtterance(mark, (u) => spokenLines(u).some((l) => l.startsWith(words(next))),
                              `"${next}"`);

@@ -27,8 +27,11 @@ install_needed "The screen reader test" || exit 1
 
 work="$(mktemp -d)"
 xvfb_pid=""
+# Orca's log of the last run stays in the build folder, for a failure to be
+# read.
 cleanup() {
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  cp "$work/orca.log" "$build/screen_reader_orca.log" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT

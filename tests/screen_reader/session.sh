@@ -9,11 +9,17 @@ work="$QUELMAR_WORK"
 export QUELMAR_ORCA_LOG="$work/orca.log"
 
 # Orca refuses to start beside another Orca of the same user, and ending
-# that one would end a player's screen reader: the test says so and stops.
-if pgrep -u "$(id -u)" -x orca >/dev/null; then
-  echo "screen reader test: another Orca runs for this user; it is left alone and the test cannot run" >&2
-  exit 1
-fi
+# that one would end a player's screen reader: one still there after a few
+# seconds (an Orca of an earlier run takes a moment to go) is left alone,
+# and the test says so and stops.
+deadline=$((SECONDS + 10))
+while pgrep -u "$(id -u)" -x orca >/dev/null; do
+  if [ $SECONDS -gt $deadline ]; then
+    echo "screen reader test: another Orca runs for this user; it is left alone and the test cannot run" >&2
+    exit 1
+  fi
+  sleep 0.2
+done
 
 # Orca's own settings but its keyboard layout: the laptop one, whose
 # modifier is Caps Lock, so that Insert reaches the game as the player's
@@ -32,8 +38,18 @@ SETTINGS
 /usr/libexec/at-spi-bus-launcher --launch-immediately &
 bus_pid=$!
 orca_pid=""
+# Orca ends with the terminal script gives it; the test waits for it to
+# have gone.
 cleanup() {
-  [ -n "$orca_pid" ] && kill "$orca_pid" 2>/dev/null || true
+  if [ -n "$orca_pid" ]; then
+    local orca
+    orca="$(pgrep -P "$orca_pid" -x orca || true)"
+    kill "$orca_pid" 2>/dev/null || true
+    local deadline=$((SECONDS + 10))
+    while [ -n "$orca" ] && kill -0 "$orca" 2>/dev/null && [ $SECONDS -le $deadline ]; do
+      sleep 0.1
+    done
+  fi
   kill "$bus_pid" 2>/dev/null || true
 }
 trap cleanup EXIT

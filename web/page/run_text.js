@@ -54,23 +54,40 @@ QuelmarParts.showRunText = (log) => {
   const kUpdates = 500;
   const decoder = new TextDecoder();
   let lines = QuelmarParts.makeRunLines();
+  // A screen reader leaves the changes of a page still loading unsaid: the
+  // updates written before the page has loaded (the title and the first
+  // question) go to the region once it has.
+  let held = document.readyState === 'complete' ? null : [];
+  if (held) {
+    window.addEventListener('load', () => {
+      const waiting = held;
+      held = null;
+      waiting.forEach(show);
+    }, { once: true });
+  }
 
-  // Returns whether the update asked a question.
-  function write(bytes, answer) {
-    const update = lines.update(decoder.decode(bytes, { stream: true }), answer);
-    if (update.lines.length === 0) return update.asked;
+  function show(update) {
     const element = document.createElement('p');
-    update.lines.forEach((text, i) => {
+    update.forEach((text, i) => {
       if (i > 0) element.appendChild(document.createElement('br'));
       element.appendChild(document.createTextNode(text));
     });
     log.appendChild(element);
     while (log.childElementCount > kUpdates) log.firstElementChild.remove();
+  }
+
+  // Returns whether the update asked a question.
+  function write(bytes, answer) {
+    const update = lines.update(decoder.decode(bytes, { stream: true }), answer);
+    if (update.lines.length === 0) return update.asked;
+    if (held) held.push(update.lines);
+    else show(update.lines);
     return update.asked;
   }
 
   function runStarted() {
     log.replaceChildren();
+    if (held) held = [];
     lines = QuelmarParts.makeRunLines();
   }
 
