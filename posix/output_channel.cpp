@@ -42,6 +42,8 @@ std::atomic<std::size_t> flightDone_{0};
 // gone; CAN alone when the rest is too long to keep.
 char cutRest_[256];
 std::atomic<std::size_t> cutRestSize_{0};
+// Every byte the output took, for the handlers to tell progress by.
+std::atomic<std::size_t> taken_{0};
 // Since when the output has taken nothing, -1 while it takes what it gets.
 std::atomic<std::int64_t> stalledSince_{-1};
 static_assert(std::atomic<std::size_t>::is_always_lock_free &&
@@ -104,6 +106,7 @@ ssize_t writeOnce(std::string_view bytes, std::atomic<std::size_t>& done) {
   const int error = errno;
   if (n > 0) {
     done = from + static_cast<std::size_t>(n);
+    taken_ += static_cast<std::size_t>(n);
     stalledSince_ = -1;
   } else if (n < 0 && (error == EAGAIN || error == EWOULDBLOCK || error == EINTR)) {
     noteStalled();
@@ -232,5 +235,7 @@ bool writeBounded(std::string_view bytes, int stallMs) {
 }
 
 bool stalled() { return stalledSince_ >= 0; }
+
+std::size_t taken() { return taken_; }
 
 }  // namespace output_channel

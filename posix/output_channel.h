@@ -38,4 +38,8 @@ bool writeBounded(std::string_view bytes, int stallMs);
 // Whether the output took nothing the last time it was written to.
 bool stalled();
 
+// How many bytes the output has taken so far (modulo the size's range): a
+// handler tells by it whether an end still makes progress.
+std::size_t taken();
+
 }  // namespace output_channel

@@ -170,8 +170,45 @@ bool recurs(int sig, const siginfo_t* info) {
          (sig == SIGSEGV || sig == SIGBUS || sig == SIGILL || sig == SIGFPE);
 }
 
+// After a second end signal: the end is given kWatchdogSeconds at a time,
+// as long as the output takes something meanwhile; an end that makes none
+// (held up where no wait of the main path sees the signal) is ended from
+// here, by the signal that asked first. Armed by the second signal.
+constexpr unsigned kWatchdogSeconds = 1;
+void resetToDefault(int sig);
+volatile sig_atomic_t watchdogArmed_ = 0;
+std::size_t watchdogTaken_ = 0;
+
+void armWatchdog() {
+  watchdogTaken_ = output_channel::taken();
+  watchdogArmed_ = 1;
+  ::alarm(kWatchdogSeconds);
+}
+
+void onWatchdog() {
+  const std::size_t taken = output_channel::taken();
+  if (taken != watchdogTaken_) {
+    watchdogTaken_ = taken;
+    ::alarm(kWatchdogSeconds);
+    return;
+  }
+  const int sig = handler_flags::endRequested();
+  restore();
+  // Blocked in this handler, the signal is delivered, by default, once it
+  // returns.
+  resetToDefault(sig);
+  ::raise(sig);
+}
+
 void onFatalSignal(int sig, siginfo_t* info, void*) {
   const int savedErrno = errno;
+  // The watchdog's alarm (or any SIGALRM once it is armed: the run is
+  // ending by an end signal already).
+  if (sig == SIGALRM && watchdogArmed_) {
+    onWatchdog();
+    errno = savedErrno;
+    return;
+  }
   restore();
   // What was there before takes the signal: the default action ends the
   // process as it would have, a sanitizer reports first. A fault happens
@@ -202,8 +239,9 @@ void onEndRequest(int sig) {
     // Asked again (timeout(1) signals the program, then its group): an end
     // whose output takes what it is given goes on to its last byte; one
     // whose output takes nothing gives up at once. The main path sees to it
-    // when it wakes.
+    // when it wakes, and the watchdog where it does not.
     handler_flags::noteAskedAgain();
+    armWatchdog();
   } else {
     // A third time: whatever holds the run up, it ends now. The signal is
     // blocked in its handler and delivered, by default, once it returns.

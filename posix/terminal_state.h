@@ -93,8 +93,10 @@ void takeBackInForeground();
 void changeModes(const termios& modes);
 
 // Installs the handlers: SIGTERM and SIGHUP ask the run to end (a second
-// one lets an end whose output takes what it is given finish and cuts short
-// one whose output takes nothing; a third ends it at once); every other
+// one lets an end whose output takes what it is given finish, cuts short
+// one whose output takes nothing, and ends from the handler, a second
+// later, one that makes no progress at all, unless SIGALRM was found
+// ignored; a third ends it at once); every other
 // signal whose default ends the process, and the faults (SIGSEGV, SIGABRT
 // ...), restore, then hand the signal on to the action found at start (the
 // default, which ends the process as the signal would, or a sanitizer's

@@ -154,8 +154,10 @@ class WaitingRun {
       : WaitingRun(open(transcript.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)) {
     (void)!write(input_, "12", 2);
   }
-  // `output` becomes the program's standard output; closed here.
-  explicit WaitingRun(int output) {
+  // `output` becomes the program's standard output, and `errors`, when
+  // given, its standard error; both closed here. The program may be started
+  // with SIGPIPE ignored.
+  explicit WaitingRun(int output, int errors = -1, bool pipeSignalIgnored = false) {
     int fds[2];
     if (output < 0 || pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     input_ = fds[1];
@@ -165,13 +167,14 @@ class WaitingRun {
     if (pid_ == 0) {
       dup2(fds[0], 0);
       dup2(output, 1);
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, 2);
+      dup2(errors >= 0 ? errors : open("/dev/null", O_WRONLY), 2);
+      if (pipeSignalIgnored) signal(SIGPIPE, SIG_IGN);
       execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[0]);
     close(output);
+    if (errors >= 0) close(errors);
     fcntl(input_, F_SETFL, O_NONBLOCK);
   }
   ~WaitingRun() {
@@ -185,6 +188,7 @@ class WaitingRun {
   WaitingRun& operator=(const WaitingRun&) = delete;
 
   pid_t pid() const { return pid_; }
+  void type(std::string_view answers) { (void)!write(input_, answers.data(), answers.size()); }
 
   // Polls `done` up to the deadline.
   static bool within(Milliseconds deadline, const std::function<bool()>& done) {
@@ -265,6 +269,40 @@ TEST(BlockedEndE2E, AnOutputThatStopsReadingHoldsUpNoEndWhateverItIs) {
       close(ends[0]);
     }
   }
+}
+
+// An end held up where no output wait can see a signal: standard output a
+// pipe whose reader is gone (SIGPIPE found ignored, so the failed write is
+// said on standard error) and standard error a pipe that takes nothing. A
+// second SIGTERM ends the run all the same, by the signal.
+TEST(BlockedEndE2E, ASecondSignalEndsAnEndThatIsStuck) {
+  int out[2];
+  int err[2];
+  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(err, O_CLOEXEC | O_NONBLOCK), 0);
+  close(out[0]);
+  // Standard error full before the run starts.
+  const std::string fill(4096, 'x');
+  while (write(err[1], fill.data(), fill.size()) > 0) {
+  }
+  fcntl(err[1], F_SETFL, 0);
+  WaitingRun run(out[1], err[1], true);
+  // Answers refused, whose transcript the output refuses.
+  for (int i = 0; i < 100; ++i) run.type("abc\n");
+  ASSERT_TRUE(WaitingRun::within(kDeadline, [&] {
+    std::optional<ProcessInfo> info = processInfo(run.pid());
+    return info && info->state == 'S' && !waitsForKeys(run.pid());
+  })) << "the program never waited on its standard error";
+  // Two signals, the second once the first is taken (two pending are one).
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(kill(run.pid(), SIGTERM), 0);
+    ASSERT_TRUE(WaitingRun::within(kDeadline, [&] {
+      return (signalMask(run.pid(), "ShdPnd") & (1u << (SIGTERM - 1))) == 0;
+    }));
+  }
+  EXPECT_EQ(run.waitForEnd(kStalledEndDeadline), 128 + SIGTERM)
+      << "not ended long after the second signal";
+  close(err[0]);
 }
 
 // Two signals that ask for the end, the second one before the first end
