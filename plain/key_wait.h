@@ -24,9 +24,10 @@ class KeySource {
   virtual std::int64_t nowMs() const = 0;
   // The time the reader settles its keys at: now, unless the source says.
   virtual std::int64_t keysTimeMs() const { return nowMs(); }
-  // What comes before the reader's keys, looked at on every turn; it may
-  // also feed what is there without waiting.
-  virtual std::optional<Key> before() { return std::nullopt; }
+  // A key of the source's own (the break key a signal brought), looked at
+  // before the reader's keys on every turn; it may also throw the end a
+  // signal asked, or feed what is there without waiting.
+  virtual std::optional<Key> ownKey() { return std::nullopt; }
   // Whether the input has ended: then a wait finds nothing more.
   virtual bool ended() const { return false; }
   // Feeds what is there without waiting, in a poll.
@@ -37,7 +38,7 @@ class KeySource {
 
 inline std::optional<Key> nextKey(KeyReader& reader, KeySource& source, Wait wait) {
   for (;;) {
-    if (auto key = source.before()) return key;
+    if (auto key = source.ownKey()) return key;
     if (auto key = reader.next(source.keysTimeMs())) return key;
     if (source.ended()) return std::nullopt;
     if (wait == Wait::Poll) {

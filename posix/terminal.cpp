@@ -77,17 +77,17 @@ struct ScreenAndKeys {
 ScreenAndKeys screenAndKeysFor(const RunMode& mode) {
   ScreenAndKeys io;
   LineScreen* lines = nullptr;
-  switch (mode.screen) {
-    case RunMode::Screen::Escapes:
+  switch (mode.output) {
+    case RunMode::Output::Escapes:
       io.output = std::make_unique<Renderer>(mode.colors, *mode.family, mode.charset);
       break;
-    case RunMode::Screen::Lines: {
+    case RunMode::Output::Lines: {
       auto screen = std::make_unique<LineScreen>(mode.charset);
       lines = screen.get();
       io.output = std::move(screen);
       break;
     }
-    case RunMode::Screen::Transcript:
+    case RunMode::Output::Transcript:
       io.output = std::make_unique<Transcript>(mode.charset);
       break;
   }
@@ -146,7 +146,7 @@ Terminal::Terminal(const StartOptions& options)
   // them, and so does memory running out (the entry puts back what arm()
   // knows). Nothing allocated before this point changed anything.
   terminal_state::arm(modesFd, haveModes_ ? &saved_ : nullptr, haveModes_ ? &changed_ : nullptr,
-                      kOut, mode_.screen == RunMode::Screen::Escapes);
+                      kOut, mode_.output == RunMode::Output::Escapes);
   terminal_state::installSignalHandlers();
   terminal_state::enterModes();
   if (haveModes_ && mode_.takesEarlyKeys()) takeEarlyKeys((saved_.c_lflag & ICANON) != 0);
@@ -230,7 +230,7 @@ bool Terminal::redrawIfAsked() {
 
 // Reads what the input has within the timeout (-1: as long as it takes).
 // False when the input has ended.
-bool Terminal::fill(int timeoutMs) {
+bool Terminal::readInput(int timeoutMs) {
   // Sent on in the background with SIGTTIN ignored (a job that reads its
   // terminal is not stopped then): the terminal is the shell's until fg.
   if (terminal_state::leftToTheShell()) {
@@ -298,7 +298,7 @@ void Terminal::readLateAnswers() {
     const std::int64_t left = terminal_state::answersDueMs() - nowMs();
     handler_flags::clearWake();
     if (left <= 0 && !pollReady(kIn)) break;
-    if (!fill(static_cast<int>(std::max<std::int64_t>(left, 0)))) break;
+    if (!readInput(static_cast<int>(std::max<std::int64_t>(left, 0)))) break;
   }
 }
 
@@ -306,7 +306,7 @@ std::int64_t Terminal::nowMs() const { return monotonicMs(); }
 
 // Every flag is looked at before the next poll once a handler has left work;
 // the look itself stays apart, so that a key read from a file only asks.
-std::optional<Key> Terminal::before() {
+std::optional<Key> Terminal::ownKey() {
   if (!terminal_state::takeHandlerWork()) return std::nullopt;
   return handlerWork();
 }
@@ -331,7 +331,7 @@ std::optional<Key> Terminal::handlerWork() {
 }
 
 void Terminal::waitAndTake(int timeoutMs) {
-  if (!fill(timeoutMs)) inputEnded_ = true;
+  if (!readInput(timeoutMs)) inputEnded_ = true;
 }
 
 std::optional<Key> Terminal::waitKey() { return nextKey(*reader_, *this, Wait::Block); }
@@ -362,7 +362,7 @@ void Terminal::discardTypeAhead() {
   if (reader_->awaitingReplies()) {
     // The terminal's answers may be among the bytes waiting: they are read,
     // not flushed, and only the keys among them are dropped.
-    while (pollReady(kIn) && fill(0)) {
+    while (pollReady(kIn) && readInput(0)) {
     }
   } else {
     ::tcflush(kIn, TCIFLUSH);

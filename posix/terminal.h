@@ -41,7 +41,7 @@ class Terminal final : public Backend, private KeySource {
   void discardTypeAhead() override;
   bool interactive() const override { return mode_.interactive; }
   // The screen is drawn with escape codes (not written as lines).
-  bool drawsScreen() const { return mode_.screen == RunMode::Screen::Escapes; }
+  bool drawsScreen() const { return mode_.output == RunMode::Output::Escapes; }
   // The character set the terminal shows, found in the locale.
   cp437::Charset charset() const { return mode_.charset; }
   void pause() override;
@@ -60,13 +60,13 @@ class Terminal final : public Backend, private KeySource {
   // wait sleeps, so it is never missed, and the thousands of keys of a
   // block read from a file cost no clock reading each.
   std::int64_t keysTimeMs() const override { return lastWakeMs_; }
-  std::optional<Key> before() override;
+  std::optional<Key> ownKey() override;
   bool ended() const override { return inputEnded_; }
   void takeReady() override { waitAndTake(0); }
   void waitAndTake(int timeoutMs) override;
 
   void takeEarlyKeys(bool typedAsLines);
-  bool fill(int timeoutMs);
+  bool readInput(int timeoutMs);
   void takeAnswers();
   void waitForTheForeground(int timeoutMs);
   void readLateAnswers();

@@ -74,10 +74,9 @@ const bool defaultsSet_ = [] {
 
 std::string_view undo() { return undoSlots_[undoSlot_].view(); }
 int modesFd_ = -1;
-int outputFd_ = -1;
 bool haveSaved_ = false;
 termios saved_{};
-termios raw_{};
+termios changedModes_{};
 bool outputModes_ = false;
 // Where the terminal stands. Plain numbers, for handlers to read and write.
 enum Phase : sig_atomic_t {
@@ -259,7 +258,8 @@ void onInterrupt(int, siginfo_t* info, void*) {
   // echoed the key first if the modes set now echo it; kill(1) and the
   // like echo nothing.
   const bool typed = info != nullptr && info->si_code == SI_KERNEL;
-  if (typed && phase_ == kInProgramModes && haveSaved_ && !breakKeyEchoErase(raw_).empty())
+  if (typed && phase_ == kInProgramModes && haveSaved_ &&
+      !breakKeyEchoErase(changedModes_).empty())
     echoedBreaks_ = echoedBreaks_ + 1;
   interrupt_ = 1;
   handler_flags::noteBreakAsked();
@@ -384,13 +384,13 @@ void putBack(bool writeUndo, bool forStop) {
 
 }  // namespace
 
-void arm(int modesFd, const termios* saved, const termios* raw, int outputFd, bool outputModes) {
+void arm(int modesFd, const termios* saved, const termios* changed, int outputFd,
+         bool outputModes) {
   modesFd_ = modesFd;
-  outputFd_ = outputFd;
-  haveSaved_ = saved != nullptr && raw != nullptr;
+  haveSaved_ = saved != nullptr && changed != nullptr;
   if (haveSaved_) {
     saved_ = *saved;
-    raw_ = *raw;
+    changedModes_ = *changed;
   }
   outputModes_ = outputModes;
   output_channel::open(outputFd);
@@ -408,7 +408,7 @@ void enterModes() {
   ::pthread_sigmask(SIG_BLOCK, &all, &before);
   phase_ = kInProgramModes;
   // TCSANOW: keys typed before the start are kept, not flushed.
-  if (haveSaved_) ::tcsetattr(modesFd_, TCSANOW, &raw_);
+  if (haveSaved_) ::tcsetattr(modesFd_, TCSANOW, &changedModes_);
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
@@ -426,8 +426,6 @@ std::string_view undoModes() {
   // sent on in the background).
   return outputModes_ && phase_ == kInProgramModes ? programModesUndone() : std::string_view();
 }
-
-std::string_view programModes() { return start_.view(); }
 
 std::string_view programModesUndone() { return undo(); }
 
@@ -468,7 +466,7 @@ void reenter() {
   // Also after a stop that did not pass through our handler (SIGSTOP): the
   // shell may have put its own modes back meanwhile.
   if (phase_ == kAsFound) return;
-  if (haveSaved_) ::tcsetattr(modesFd_, TCSANOW, &raw_);
+  if (haveSaved_) ::tcsetattr(modesFd_, TCSANOW, &changedModes_);
   if (outputModes_)
     output_channel::writeBounded(againSlots_[againSlot_].view(), output_channel::kHandlerStallMs);
   phase_ = kInProgramModes;
@@ -496,8 +494,8 @@ void changeModes(const termios& modes) {
   sigfillset(&all);
   ::pthread_sigmask(SIG_BLOCK, &all, &before);
   if (haveSaved_) {
-    raw_ = modes;
-    if (phase_ == kInProgramModes) ::tcsetattr(modesFd_, TCSANOW, &raw_);
+    changedModes_ = modes;
+    if (phase_ == kInProgramModes) ::tcsetattr(modesFd_, TCSANOW, &changedModes_);
   }
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }

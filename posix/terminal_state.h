@@ -49,7 +49,7 @@ std::string takeReadAtStop();
 // is a terminal that is sent the program's modes. Changes nothing: called,
 // with installSignalHandlers(), before the terminal changes, so that from
 // its first change on every end finds what puts it back.
-void arm(int modesFd, const termios* saved, const termios* raw, int outputFd,
+void arm(int modesFd, const termios* saved, const termios* changed, int outputFd,
          bool outputModes);
 // Sets the program's modes on the keyboard's terminal; from now on an end
 // puts them back.
@@ -66,9 +66,7 @@ void restore();
 // tail of its last update, so that the end of the run is one write.
 std::string_view undoModes();
 
-// The codes sent to a terminal the program draws on: at start, and at the
-// end to undo them.
-std::string_view programModes();
+// The codes that undo the program's modes on a terminal it draws on.
 std::string_view programModesUndone();
 // Each code longer than this is cut; the longest the program makes (every
 // colour reported) is about half of it.

@@ -75,7 +75,7 @@ bool Renderer::cellsMatch(const Cell& want, const Cell& have) const {
   return want.ch == have.ch && effective(want.attr) == effective(have.attr);
 }
 
-void Renderer::moveTo(Pass& p, int row, int column) const {
+void Renderer::moveTo(Drawing& p, int row, int column) const {
   View& v = p.view;
   appendCursorMove(p.out, {size_.rows, {v.row, v.column}, v.attr, charset_}, v.cells[row - 1],
                    {row, column});
@@ -83,7 +83,7 @@ void Renderer::moveTo(Pass& p, int row, int column) const {
   v.column = column;
 }
 
-void Renderer::setAttribute(Pass& p, int attr) const {
+void Renderer::setAttribute(Drawing& p, int attr) const {
   attr = effective(attr);
   View& v = p.view;
   if (v.attr == attr) return;
@@ -116,7 +116,7 @@ void Renderer::setAttribute(Pass& p, int attr) const {
   v.attr = attr;
 }
 
-void Renderer::putCell(Pass& p, int row, int column, const Cell& cell) const {
+void Renderer::putCell(Drawing& p, int row, int column, const Cell& cell) const {
   moveTo(p, row, column);
   View& v = p.view;
   const bool blank = isBlankGlyph(cell.ch);
@@ -135,7 +135,7 @@ void Renderer::putCell(Pass& p, int row, int column, const Cell& cell) const {
   }
 }
 
-void Renderer::eraseRight(Pass& p, int row, int column) const {
+void Renderer::eraseRight(Drawing& p, int row, int column) const {
   moveTo(p, row, column);
   if (p.view.attr < 0) setAttribute(p, kStartColor);
   p.out += "\x1b[K";
@@ -148,7 +148,7 @@ void Renderer::eraseRight(Pass& p, int row, int column) const {
 
 // Writes the row from `first` on, blanking it to its end at `eraseAt` (0:
 // never). False when the bytes written pass `limit`.
-bool Renderer::paintRowFrom(Pass& p, const ScreenRow& want, int row, int first, int eraseAt,
+bool Renderer::paintRowFrom(Drawing& p, const ScreenRow& want, int row, int first, int eraseAt,
                             std::size_t limit) const {
   ScreenRow& have = p.view.cells[row - 1];
   for (int c = first; c <= width(); ++c) {
@@ -195,7 +195,7 @@ Renderer::EraseChoices Renderer::eraseChoices(const ScreenRow& want, const Scree
 }
 
 // Paints the row from `first` each of the ways and keeps the shortest.
-bool Renderer::paintRowShortest(Pass& p, const ScreenRow& want, int row, int first,
+bool Renderer::paintRowShortest(Drawing& p, const ScreenRow& want, int row, int first,
                                 const EraseChoices& choices, std::size_t limit) const {
   struct Saved {
     ScreenRow cells;
@@ -237,7 +237,7 @@ bool Renderer::paintRowShortest(Pass& p, const ScreenRow& want, int row, int fir
 
 // A row is written cell by cell, or blanked to its end first where that is
 // shorter: from its first changed cell, or from where its text ends.
-bool Renderer::paintRow(Pass& p, const ScreenRow& want, int row, std::size_t limit) const {
+bool Renderer::paintRow(Drawing& p, const ScreenRow& want, int row, std::size_t limit) const {
   const ScreenRow& have = p.view.cells[row - 1];
   if (sameRow(want, have)) return true;
   const int first = firstChange(want, have);
@@ -262,7 +262,7 @@ std::size_t Renderer::glyphBytesToShow(const View& view, const Frame& frame) con
   return bytes;
 }
 
-bool Renderer::paintDiff(Pass& p, const Frame& frame, std::size_t limit) const {
+bool Renderer::paintDiff(Drawing& p, const Frame& frame, std::size_t limit) const {
   for (int r = 1; r <= height(); ++r) {
     if (!paintRow(p, frame[r - 1], r, limit)) return false;
   }
@@ -275,7 +275,7 @@ bool Renderer::paintDiff(Pass& p, const Frame& frame, std::size_t limit) const {
 // above is painted after, at its cost). The rows brought in are blanked in
 // the background in force, black. Setting and resetting the region moves
 // the cursor home.
-void Renderer::scrollWindow(Pass& p, int count, bool region) const {
+void Renderer::scrollWindow(Drawing& p, int count, bool region) const {
   if (p.view.attr < 0) setAttribute(p, kStartColor);
   if (region) {
     p.out += "\x1b[1;";
@@ -306,7 +306,7 @@ void Renderer::scrollWindow(Pass& p, int count, bool region) const {
 }
 
 // Blanks the whole terminal in black; the cursor stays where it is.
-void Renderer::clearAll(Pass& p) const {
+void Renderer::clearAll(Drawing& p) const {
   if (p.view.attr < 0) setAttribute(p, kStartColor);
   p.out += "\x1b[2J";
   for (auto& r : p.view.cells) r.fill(Cell{' ', static_cast<std::uint8_t>(p.view.attr)});
@@ -348,8 +348,8 @@ int Renderer::firstGlyphColor(const Frame& frame) const {
 // Nothing of what the terminal shows is known: its scroll region is reset
 // (which moves the cursor home), then it is cleared in the colour of the
 // first glyph to show, and painted.
-Renderer::Pass Renderer::repaint(const Frame& frame) {
-  Pass p{view_, {}, 0, false};
+Renderer::Drawing Renderer::repaint(const Frame& frame) {
+  Drawing p{view_, {}, 0, false};
   p.out += "\x1b[r";
   p.view.row = 1;
   p.view.column = 1;
@@ -368,27 +368,27 @@ Renderer::Pass Renderer::repaint(const Frame& frame) {
 // after clearing it. The likeliest is painted first; another is tried only
 // if its opening bytes and the glyphs it has yet to show cost less than the
 // best so far, and stops as soon as it costs more.
-Renderer::Pass Renderer::cheapestUpdate(const Frame& frame, std::uint64_t scrolls,
+Renderer::Drawing Renderer::cheapestUpdate(const Frame& frame, std::uint64_t scrolls,
                                         bool moved) const {
   const bool scrolled = scrolls > 0 && scrolls < static_cast<std::uint64_t>(kWindowRows) &&
                         size_.columns >= kScreenColumns && size_.rows >= kWindowRows && !moved;
-  Pass best{view_, {}, 0, false};
+  Drawing best{view_, {}, 0, false};
   if (scrolled) scrollWindow(best, static_cast<int>(scrolls), true);
   paintDiff(best, frame, kNoLimit);
-  auto tryWay = [&](Pass& way) {
+  auto tryWay = [&](Drawing& way) {
     if (way.out.size() >= best.out.size()) return;
     const std::size_t limit = best.out.size() - 1;
     if (way.out.size() + glyphBytesToShow(way.view, frame) > limit) return;
     if (paintDiff(way, frame, limit)) best = std::move(way);
   };
   if (scrolled && family_.scrollUp) {
-    Pass whole{view_, {}, 0, false};
+    Drawing whole{view_, {}, 0, false};
     scrollWindow(whole, static_cast<int>(scrolls), false);
     tryWay(whole);
-    Pass plain{view_, {}, 0, false};
+    Drawing plain{view_, {}, 0, false};
     tryWay(plain);
   }
-  Pass cleared{view_, {}, 0, false};
+  Drawing cleared{view_, {}, 0, false};
   clearAll(cleared);
   tryWay(cleared);
   return best;
@@ -397,7 +397,7 @@ Renderer::Pass Renderer::cheapestUpdate(const Frame& frame, std::uint64_t scroll
 // No cursor is shown while the program prints. Only the edit of a typed
 // line, on the row the cursor leaves or reaches, is written with it left
 // on, as a terminal echoes typing: the cursor then crosses no other cell.
-bool Renderer::hidesCursorWhileWriting(const Pass& p, bool visible, int row) const {
+bool Renderer::hidesCursorWhileWriting(const Drawing& p, bool visible, int row) const {
   if (!shapeKnown_) return true;
   if (shape_ == CursorShape::Hidden) return false;  // hidden already
   if (!visible) return true;
@@ -406,7 +406,7 @@ bool Renderer::hidesCursorWhileWriting(const Pass& p, bool visible, int row) con
   return view_.row == 0 || p.wholesale || (p.rows & ~cursorRows) != 0;
 }
 
-void Renderer::sendCursorShape(Pass& p, CursorShape shape) {
+void Renderer::sendCursorShape(Drawing& p, CursorShape shape) {
   const std::string_view code =
       shape == CursorShape::Underline ? family_.shapes.underline : family_.shapes.insert;
   if (code.empty() || shape == shapeSent_) return;
@@ -416,7 +416,7 @@ void Renderer::sendCursorShape(Pass& p, CursorShape shape) {
 
 // The cursor to its place and shape, hidden around the update where it
 // must be; the pass's view becomes what the terminal shows.
-std::string Renderer::withCursor(Pass p, CursorShape shape, int row, int column) {
+std::string Renderer::withCursor(Drawing p, CursorShape shape, int row, int column) {
   const bool visible =
       shape != CursorShape::Hidden && row <= size_.rows && column <= size_.columns;
   const bool wasShown = shapeKnown_ && shape_ != CursorShape::Hidden;
@@ -442,7 +442,7 @@ std::string Renderer::render(Screen& screen) {
   const bool moved = origin.top != 0 || origin.left != 0 || origin_.top != 0 || origin_.left != 0;
   origin_ = origin;
   const Frame frame = frameOf(screen, origin);
-  Pass update = known_ ? cheapestUpdate(frame, scrolls, moved) : repaint(frame);
+  Drawing update = known_ ? cheapestUpdate(frame, scrolls, moved) : repaint(frame);
   for (int beeps = screen.takeBeeps(); beeps > 0; --beeps) update.out += '\a';
   return withCursor(std::move(update), screen.cursorShape(), screen.row() - origin.top,
                     std::min(screen.column(), kScreenColumns) - origin.left);
@@ -461,7 +461,7 @@ bool Renderer::forget(TerminalSize size) {
 }
 
 std::string Renderer::park(const Screen& screen) {
-  Pass p{view_, {}, 0, false};
+  Drawing p{view_, {}, 0, false};
   const int row = std::clamp(screen.row() - origin_.top, 1, height());
   const int column =
       std::clamp(std::min(screen.column(), kScreenColumns) - origin_.left, 1, width());

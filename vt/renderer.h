@@ -103,7 +103,7 @@ class Renderer final : public ScreenOutput {
   using Frame = std::array<ScreenRow, kScreenRows>;
 
   // One way of bringing the terminal up to date, built on a copy of the view.
-  struct Pass {
+  struct Drawing {
     View view;
     std::string out;
     std::uint32_t rows = 0;   // bit r: row r was written
@@ -115,15 +115,15 @@ class Renderer final : public ScreenOutput {
   int height() const;
   bool cellsMatch(const Cell& want, const Cell& have) const;
 
-  void moveTo(Pass& p, int row, int column) const;
-  void setAttribute(Pass& p, int attr) const;
-  void putCell(Pass& p, int row, int column, const Cell& cell) const;
-  void eraseRight(Pass& p, int row, int column) const;
+  void moveTo(Drawing& p, int row, int column) const;
+  void setAttribute(Drawing& p, int attr) const;
+  void putCell(Drawing& p, int row, int column, const Cell& cell) const;
+  void eraseRight(Drawing& p, int row, int column) const;
   // These give up, returning false, once the pass has written more than
   // `limit` bytes: another way is already shorter.
-  bool paintRowFrom(Pass& p, const ScreenRow& want, int row, int first, int eraseAt,
+  bool paintRowFrom(Drawing& p, const ScreenRow& want, int row, int first, int eraseAt,
                     std::size_t limit) const;
-  bool paintRow(Pass& p, const ScreenRow& want, int row, std::size_t limit) const;
+  bool paintRow(Drawing& p, const ScreenRow& want, int row, std::size_t limit) const;
   // The columns to try blanking a row's end from; 0: not blanking it.
   struct EraseChoices {
     int at[3] = {0, 0, 0};
@@ -131,25 +131,25 @@ class Renderer final : public ScreenOutput {
   };
   int firstChange(const ScreenRow& want, const ScreenRow& have) const;
   EraseChoices eraseChoices(const ScreenRow& want, const ScreenRow& have, int first) const;
-  bool paintRowShortest(Pass& p, const ScreenRow& want, int row, int first,
+  bool paintRowShortest(Drawing& p, const ScreenRow& want, int row, int first,
                         const EraseChoices& choices, std::size_t limit) const;
-  bool paintDiff(Pass& p, const Frame& frame, std::size_t limit) const;
+  bool paintDiff(Drawing& p, const Frame& frame, std::size_t limit) const;
   // The glyph bytes of the cells that differ and are not blank: no way of
   // painting can write less.
   std::size_t glyphBytesToShow(const View& view, const Frame& frame) const;
   Origin originFor(const Screen& screen) const;
-  void scrollWindow(Pass& p, int count, bool region) const;
-  void clearAll(Pass& p) const;
+  void scrollWindow(Drawing& p, int count, bool region) const;
+  void clearAll(Drawing& p) const;
 
   // The steps of a render: the frame; the whole terminal painted afresh, or
   // the cheapest of the ways to update it; the cursor.
   static Frame frameOf(const Screen& screen, Origin origin);
   int firstGlyphColor(const Frame& frame) const;
-  Pass repaint(const Frame& frame);
-  Pass cheapestUpdate(const Frame& frame, std::uint64_t scrolls, bool moved) const;
-  bool hidesCursorWhileWriting(const Pass& p, bool visible, int row) const;
-  void sendCursorShape(Pass& p, CursorShape shape);
-  std::string withCursor(Pass p, CursorShape shape, int row, int column);
+  Drawing repaint(const Frame& frame);
+  Drawing cheapestUpdate(const Frame& frame, std::uint64_t scrolls, bool moved) const;
+  bool hidesCursorWhileWriting(const Drawing& p, bool visible, int row) const;
+  void sendCursorShape(Drawing& p, CursorShape shape);
+  std::string withCursor(Drawing p, CursorShape shape, int row, int column);
 
   // At the end of the run: the cursor to where the output left it, for the
   // terminal to show it there.

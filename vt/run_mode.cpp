@@ -9,15 +9,15 @@ bool placesCursor(const std::optional<std::string_view>& term) {
   return term && !term->empty() && *term != "dumb";
 }
 
-RunMode::Screen screenFor(const StartSight& sight) {
-  if (!sight.outputIsTerminal) return RunMode::Screen::Transcript;
-  if (sight.options.lines || !placesCursor(sight.term)) return RunMode::Screen::Lines;
-  return RunMode::Screen::Escapes;
+RunMode::Output outputFor(const StartSight& sight) {
+  if (!sight.outputIsTerminal) return RunMode::Output::Transcript;
+  if (sight.options.lines || !placesCursor(sight.term)) return RunMode::Output::Lines;
+  return RunMode::Output::Escapes;
 }
 
-RunMode::Keys keysFor(const StartSight& sight, RunMode::Screen screen) {
+RunMode::Keys keysFor(const StartSight& sight, RunMode::Output output) {
   if (!sight.inputIsTerminal) return RunMode::Keys::Redirected;
-  if (screen == RunMode::Screen::Lines) return RunMode::Keys::Lines;
+  if (output == RunMode::Output::Lines) return RunMode::Keys::Lines;
   return RunMode::Keys::Decoder;
 }
 
@@ -32,8 +32,8 @@ RunMode::ModesChange changeFor(const StartSight& sight, RunMode::Keys keys) {
 
 RunMode runMode(const StartSight& sight) {
   RunMode mode{};
-  mode.screen = screenFor(sight);
-  mode.keys = keysFor(sight, mode.screen);
+  mode.output = outputFor(sight);
+  mode.keys = keysFor(sight, mode.output);
   mode.family = &terminalFamily(sight.term.value_or(""));
   mode.colors = !sight.noColor || sight.noColor->empty();
   mode.modesOn = sight.inputIsTerminal    ? RunMode::ModesOn::Input
@@ -43,7 +43,7 @@ RunMode runMode(const StartSight& sight) {
   mode.interactive = sight.inputIsTerminal && sight.outputIsTerminal;
   // NO_COLOR, a transcript and the line mode touch no palette, nor does a
   // player who asked to keep the terminal's.
-  const bool drawn = mode.screen == RunMode::Screen::Escapes;
+  const bool drawn = mode.output == RunMode::Output::Escapes;
   mode.palette = drawn && mode.colors && !sight.options.terminalColours ? mode.family->palette
                                                                         : palette::Codes::None;
   // Asked on another terminal than the keyboard's, the answers would land

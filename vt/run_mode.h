@@ -31,7 +31,8 @@ struct StartSight {
 };
 
 struct RunMode {
-  enum class Screen {
+  // What the screen goes out as.
+  enum class Output {
     Escapes,     // the renderer: escape codes to a terminal that takes them
     Lines,       // plain lines as the run goes, to a terminal (LineScreen)
     Transcript,  // the plain record, to an output that is not a terminal
@@ -51,7 +52,7 @@ struct RunMode {
     NoEcho,  // keys pressed meanwhile do not print over the screen
   };
 
-  Screen screen;
+  Output output;
   Keys keys;
   const TerminalFamily* family;  // by TERM: its codes, and those that undo them
   bool colors;                   // colour codes wanted (no NO_COLOR)

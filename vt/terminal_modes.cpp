@@ -52,12 +52,12 @@ std::string givenBack(const TerminalFamily& family, bool altKeys, palette::Codes
 }  // namespace
 
 ModeCodes modeCodes(const RunMode& mode, const palette::PlayerColours& player) {
-  if (mode.screen != RunMode::Screen::Escapes) return {};
+  if (mode.output != RunMode::Output::Escapes) return {};
   return setCodes(*mode.family, mode.altSendsEscape, mode.palette, mode.asksColours, player);
 }
 
 std::string undoCodes(const RunMode& mode, const palette::PlayerColours& player) {
-  if (mode.screen != RunMode::Screen::Escapes) return {};
+  if (mode.output != RunMode::Output::Escapes) return {};
   return givenBack(*mode.family, mode.altSendsEscape, mode.palette, mode.asksColours, player);
 }
 

@@ -48,7 +48,6 @@ void WebBackend::present(Screen& screen) {
                                                   cp437::Charset::Utf8)
                                   : std::string());
   }
-  keys_.screenShown();
 }
 
 void WebBackend::noteQuestion(const Screen& screen) {
@@ -86,7 +85,7 @@ void WebBackend::takeTyped() {
 }
 
 // What was typed meanwhile is fed before every look at the keys.
-std::optional<Key> WebBackend::before() {
+std::optional<Key> WebBackend::ownKey() {
   takeTyped();
   return std::nullopt;
 }

@@ -43,7 +43,7 @@ class WebBackend final : public Backend, private KeySource {
  private:
   // The key waits' source: what the page took from xterm.js.
   std::int64_t nowMs() const override;
-  std::optional<Key> before() override;
+  std::optional<Key> ownKey() override;
   void takeReady() override {}
   void waitAndTake(int timeoutMs) override;
   void takeTyped();

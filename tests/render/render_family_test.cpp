@@ -354,7 +354,7 @@ TEST(ModeCodes, ThePaletteOnlyWhereItBelongs) {
     EXPECT_EQ(undo.find("\x1b]112"), std::string::npos);
     EXPECT_EQ(codes.start.find("1036") != std::string::npos, c.alt);
     EXPECT_EQ(undo.find("1036") != std::string::npos, c.alt);
-    if (mode.screen != RunMode::Screen::Escapes) {
+    if (mode.output != RunMode::Output::Escapes) {
       EXPECT_EQ(codes.start, "");
       EXPECT_EQ(undo, "");
     }

@@ -15,7 +15,7 @@
 
 namespace {
 
-using Screen = RunMode::Screen;
+using Output = RunMode::Output;
 using Keys = RunMode::Keys;
 using On = RunMode::ModesOn;
 using Change = RunMode::ModesChange;
@@ -31,7 +31,7 @@ struct ModeCase {
   bool output;
   std::optional<std::string_view> term;
   bool lines;  // the line mode asked for
-  Screen screen;
+  Output sent;
   Keys keys;
   On modesOn;
   Change change;
@@ -53,38 +53,38 @@ std::ostream& operator<<(std::ostream& os, const ModeCase& c) {
 // lines; an output that is not a terminal always gets the transcript.
 const ModeCase kModes[] = {
     // input  output  TERM      lines    screen              keys             modes on    change          interactive
-    {kFile, kFile, kUnset,   kAsTerm, Screen::Transcript, Keys::Redirected, On::Nowhere, Change::Keep,   false},
-    {kFile, kFile, "",       kAsTerm, Screen::Transcript, Keys::Redirected, On::Nowhere, Change::Keep,   false},
-    {kFile, kFile, "dumb",   kAsTerm, Screen::Transcript, Keys::Redirected, On::Nowhere, Change::Keep,   false},
-    {kFile, kFile, "xterm",  kAsTerm, Screen::Transcript, Keys::Redirected, On::Nowhere, Change::Keep,   false},
-    {kFile, kFile, kUnset,   kLines,  Screen::Transcript, Keys::Redirected, On::Nowhere, Change::Keep,   false},
-    {kFile, kFile, "",       kLines,  Screen::Transcript, Keys::Redirected, On::Nowhere, Change::Keep,   false},
-    {kFile, kFile, "dumb",   kLines,  Screen::Transcript, Keys::Redirected, On::Nowhere, Change::Keep,   false},
-    {kFile, kFile, "xterm",  kLines,  Screen::Transcript, Keys::Redirected, On::Nowhere, Change::Keep,   false},
-    {kTty,  kFile, kUnset,   kAsTerm, Screen::Transcript, Keys::Decoder,    On::Input,   Change::Raw,    false},
-    {kTty,  kFile, "",       kAsTerm, Screen::Transcript, Keys::Decoder,    On::Input,   Change::Raw,    false},
-    {kTty,  kFile, "dumb",   kAsTerm, Screen::Transcript, Keys::Decoder,    On::Input,   Change::Raw,    false},
-    {kTty,  kFile, "xterm",  kAsTerm, Screen::Transcript, Keys::Decoder,    On::Input,   Change::Raw,    false},
-    {kTty,  kFile, kUnset,   kLines,  Screen::Transcript, Keys::Decoder,    On::Input,   Change::Raw,    false},
-    {kTty,  kFile, "",       kLines,  Screen::Transcript, Keys::Decoder,    On::Input,   Change::Raw,    false},
-    {kTty,  kFile, "dumb",   kLines,  Screen::Transcript, Keys::Decoder,    On::Input,   Change::Raw,    false},
-    {kTty,  kFile, "xterm",  kLines,  Screen::Transcript, Keys::Decoder,    On::Input,   Change::Raw,    false},
-    {kFile, kTty,  kUnset,   kAsTerm, Screen::Lines,      Keys::Redirected, On::Output,  Change::NoEcho, false},
-    {kFile, kTty,  "",       kAsTerm, Screen::Lines,      Keys::Redirected, On::Output,  Change::NoEcho, false},
-    {kFile, kTty,  "dumb",   kAsTerm, Screen::Lines,      Keys::Redirected, On::Output,  Change::NoEcho, false},
-    {kFile, kTty,  "xterm",  kAsTerm, Screen::Escapes,    Keys::Redirected, On::Output,  Change::NoEcho, false},
-    {kFile, kTty,  kUnset,   kLines,  Screen::Lines,      Keys::Redirected, On::Output,  Change::NoEcho, false},
-    {kFile, kTty,  "",       kLines,  Screen::Lines,      Keys::Redirected, On::Output,  Change::NoEcho, false},
-    {kFile, kTty,  "dumb",   kLines,  Screen::Lines,      Keys::Redirected, On::Output,  Change::NoEcho, false},
-    {kFile, kTty,  "xterm",  kLines,  Screen::Lines,      Keys::Redirected, On::Output,  Change::NoEcho, false},
-    {kTty,  kTty,  kUnset,   kAsTerm, Screen::Lines,      Keys::Lines,      On::Input,   Change::Lines,  true},
-    {kTty,  kTty,  "",       kAsTerm, Screen::Lines,      Keys::Lines,      On::Input,   Change::Lines,  true},
-    {kTty,  kTty,  "dumb",   kAsTerm, Screen::Lines,      Keys::Lines,      On::Input,   Change::Lines,  true},
-    {kTty,  kTty,  "xterm",  kAsTerm, Screen::Escapes,    Keys::Decoder,    On::Input,   Change::Raw,    true},
-    {kTty,  kTty,  kUnset,   kLines,  Screen::Lines,      Keys::Lines,      On::Input,   Change::Lines,  true},
-    {kTty,  kTty,  "",       kLines,  Screen::Lines,      Keys::Lines,      On::Input,   Change::Lines,  true},
-    {kTty,  kTty,  "dumb",   kLines,  Screen::Lines,      Keys::Lines,      On::Input,   Change::Lines,  true},
-    {kTty,  kTty,  "xterm",  kLines,  Screen::Lines,      Keys::Lines,      On::Input,   Change::Lines,  true},
+    {kFile, kFile, kUnset,   kAsTerm, Output::Transcript, Keys::Redirected, On::Nowhere, Change::Keep,   false},
+    {kFile, kFile, "",       kAsTerm, Output::Transcript, Keys::Redirected, On::Nowhere, Change::Keep,   false},
+    {kFile, kFile, "dumb",   kAsTerm, Output::Transcript, Keys::Redirected, On::Nowhere, Change::Keep,   false},
+    {kFile, kFile, "xterm",  kAsTerm, Output::Transcript, Keys::Redirected, On::Nowhere, Change::Keep,   false},
+    {kFile, kFile, kUnset,   kLines,  Output::Transcript, Keys::Redirected, On::Nowhere, Change::Keep,   false},
+    {kFile, kFile, "",       kLines,  Output::Transcript, Keys::Redirected, On::Nowhere, Change::Keep,   false},
+    {kFile, kFile, "dumb",   kLines,  Output::Transcript, Keys::Redirected, On::Nowhere, Change::Keep,   false},
+    {kFile, kFile, "xterm",  kLines,  Output::Transcript, Keys::Redirected, On::Nowhere, Change::Keep,   false},
+    {kTty,  kFile, kUnset,   kAsTerm, Output::Transcript, Keys::Decoder,    On::Input,   Change::Raw,    false},
+    {kTty,  kFile, "",       kAsTerm, Output::Transcript, Keys::Decoder,    On::Input,   Change::Raw,    false},
+    {kTty,  kFile, "dumb",   kAsTerm, Output::Transcript, Keys::Decoder,    On::Input,   Change::Raw,    false},
+    {kTty,  kFile, "xterm",  kAsTerm, Output::Transcript, Keys::Decoder,    On::Input,   Change::Raw,    false},
+    {kTty,  kFile, kUnset,   kLines,  Output::Transcript, Keys::Decoder,    On::Input,   Change::Raw,    false},
+    {kTty,  kFile, "",       kLines,  Output::Transcript, Keys::Decoder,    On::Input,   Change::Raw,    false},
+    {kTty,  kFile, "dumb",   kLines,  Output::Transcript, Keys::Decoder,    On::Input,   Change::Raw,    false},
+    {kTty,  kFile, "xterm",  kLines,  Output::Transcript, Keys::Decoder,    On::Input,   Change::Raw,    false},
+    {kFile, kTty,  kUnset,   kAsTerm, Output::Lines,      Keys::Redirected, On::Output,  Change::NoEcho, false},
+    {kFile, kTty,  "",       kAsTerm, Output::Lines,      Keys::Redirected, On::Output,  Change::NoEcho, false},
+    {kFile, kTty,  "dumb",   kAsTerm, Output::Lines,      Keys::Redirected, On::Output,  Change::NoEcho, false},
+    {kFile, kTty,  "xterm",  kAsTerm, Output::Escapes,    Keys::Redirected, On::Output,  Change::NoEcho, false},
+    {kFile, kTty,  kUnset,   kLines,  Output::Lines,      Keys::Redirected, On::Output,  Change::NoEcho, false},
+    {kFile, kTty,  "",       kLines,  Output::Lines,      Keys::Redirected, On::Output,  Change::NoEcho, false},
+    {kFile, kTty,  "dumb",   kLines,  Output::Lines,      Keys::Redirected, On::Output,  Change::NoEcho, false},
+    {kFile, kTty,  "xterm",  kLines,  Output::Lines,      Keys::Redirected, On::Output,  Change::NoEcho, false},
+    {kTty,  kTty,  kUnset,   kAsTerm, Output::Lines,      Keys::Lines,      On::Input,   Change::Lines,  true},
+    {kTty,  kTty,  "",       kAsTerm, Output::Lines,      Keys::Lines,      On::Input,   Change::Lines,  true},
+    {kTty,  kTty,  "dumb",   kAsTerm, Output::Lines,      Keys::Lines,      On::Input,   Change::Lines,  true},
+    {kTty,  kTty,  "xterm",  kAsTerm, Output::Escapes,    Keys::Decoder,    On::Input,   Change::Raw,    true},
+    {kTty,  kTty,  kUnset,   kLines,  Output::Lines,      Keys::Lines,      On::Input,   Change::Lines,  true},
+    {kTty,  kTty,  "",       kLines,  Output::Lines,      Keys::Lines,      On::Input,   Change::Lines,  true},
+    {kTty,  kTty,  "dumb",   kLines,  Output::Lines,      Keys::Lines,      On::Input,   Change::Lines,  true},
+    {kTty,  kTty,  "xterm",  kLines,  Output::Lines,      Keys::Lines,      On::Input,   Change::Lines,  true},
 };
 
 TEST(RunModeTest, EachStartGetsItsScreenKeysAndModes) {
@@ -95,7 +95,7 @@ TEST(RunModeTest, EachStartGetsItsScreenKeysAndModes) {
                                   .term = c.term,
                                   .noColor = kUnset,
                                   .options = {.lines = c.lines}});
-    EXPECT_EQ(mode.screen, c.screen);
+    EXPECT_EQ(mode.output, c.sent);
     EXPECT_EQ(mode.keys, c.keys);
     EXPECT_EQ(mode.modesOn, c.modesOn);
     EXPECT_EQ(mode.modesChange, c.change);
