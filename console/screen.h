@@ -23,6 +23,10 @@ inline constexpr int kWindowRows = 24;
 inline constexpr int kPendingWrapColumn = kScreenColumns + 1;
 inline constexpr int kStartColor = 7;
 inline constexpr int kHighestColor = 31;
+// Blinking text shows, then hides, for this long each: the PC's rate, about
+// twice a second a whole turn. A backend that blinks cells itself (the page,
+// the Windows console) takes it from here.
+inline constexpr int kBlinkPhaseMs = 265;
 
 struct Cell {
   std::uint8_t ch = ' ';

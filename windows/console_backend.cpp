@@ -185,7 +185,7 @@ void ConsoleBackend::blinkTurn() {
   draw(*lastScreen_);
 }
 
-std::optional<Key> ConsoleBackend::before() {
+std::optional<Key> ConsoleBackend::ownKey() {
   if (const DWORD event = console_events::endRequested())
     throw RunEnded{.signal = static_cast<int>(event)};
   if (console_events::takeBreak()) return Key::of(KeyCode::CtrlBreak);

@@ -28,10 +28,6 @@
 
 class ConsoleBackend final : public Backend, private KeySource {
  public:
-  // The time a blinking cell shows, then hides: the PC's rate, the same as
-  // the page's.
-  static constexpr std::int64_t kBlinkPhaseMs = 265;
-
   ConsoleBackend(const ConsoleRun& run, HANDLE input, HANDLE output);
 
   void attach(Screen& screen) override;
@@ -63,7 +59,7 @@ class ConsoleBackend final : public Backend, private KeySource {
 
  private:
   std::int64_t nowMs() const override;
-  std::optional<Key> before() override;
+  std::optional<Key> ownKey() override;
   bool ended() const override { return inputEnded_; }
   void takeReady() override { waitAndTake(0); }
   void waitAndTake(int timeoutMs) override;

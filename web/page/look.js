@@ -45,7 +45,8 @@ QuelmarParts.kHighContrastColours = {
 };
 
 // What the console is drawn with, for xterm.js' Terminal: the look alone.
-// Blinking text changes phase about four times a second, as on a PC; with
+// Blinking text changes phase about four times a second, as on a PC (the
+// program's kBlinkPhaseMs, console/screen.h, which a test holds it to); with
 // less motion nothing blinks (the blinking text stands still and shows, the
 // cursor is steady).
 QuelmarParts.lookOptions = ({ highContrast, lessMotion }) => ({

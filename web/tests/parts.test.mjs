@@ -7,6 +7,7 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadParts } from './page_parts.mjs';
+import { blinkPhaseMs } from './version.mjs';
 
 describe('the console\'s font size for its room', () => {
   const { fontSizeFor, cellsFit } = loadParts('fit.js');
@@ -234,4 +235,15 @@ describe('the words said while the answer is edited', () => {
     test(`${JSON.stringify(bytes)} from ${JSON.stringify(before)}${asText ? ', as text' : ''}`,
          () => assert.equal(editingWords(editingKey(bytes), before, after, asText), words));
   }
+});
+
+describe('the look', () => {
+  const { lookOptions } = loadParts('look.js');
+  test('blinking text at the PC\'s rate, none with less motion', () => {
+    assert.equal(lookOptions({ highContrast: false, lessMotion: false }).blinkIntervalDuration,
+                 blinkPhaseMs);
+    assert.equal(lookOptions({ highContrast: true, lessMotion: false }).blinkIntervalDuration,
+                 blinkPhaseMs);
+    assert.equal(lookOptions({ highContrast: false, lessMotion: true }).blinkIntervalDuration, 0);
+  });
 });
