@@ -72,11 +72,15 @@ constexpr pty::Milliseconds kEndMs{120000};
 // standard input the terminal or `inputFile`. What is measured is standard
 // output: standard error, where the start may add a note of its own (a
 // screen reader seems active), goes nowhere.
-pty::Start benchStart(const std::string& binary, const std::string& inputFile = {}) {
+pty::Start benchStart(const std::string& binary, const std::string& inputFile = {},
+                      bool keepOutput = true) {
   return {.argv = {binary},
           .environment = {"TERM=xterm-256color", "NO_COLOR"},
           .input = inputFile,
-          .errorsOnTerminal = false};
+          .errorsOnTerminal = false,
+          .rows = 25,
+          .columns = 80,
+          .keepOutput = keepOutput};
 }
 
 using Chunks = std::vector<std::string>;
@@ -271,7 +275,7 @@ SessionFigures runSession(const std::string& binary, const Chunks& chunks, bool 
   run.readToTheEnd(kEndMs);
   f.seconds = std::chrono::duration<double>(pty::Clock::now() - run.started()).count();
   run.waitForExit(kEndMs);
-  f.observed = run.output().size();
+  f.observed = run.bytes();
   f.reads = run.reads();
   f.predicted = f.replay.totalBytes(codes);
   f.updates = f.replay.totalUpdates();
@@ -350,13 +354,14 @@ struct FileRun {
 };
 
 FileRun runFromFile(const std::string& binary, const std::string& file) {
-  pty::Program run(benchStart(binary, file), pty::noAnswers());
+  // The output only counted: 10,000 passes write 15 MB.
+  pty::Program run(benchStart(binary, file, false), pty::noAnswers());
   run.readToTheEnd(kEndMs);
   FileRun r;
   r.seconds = std::chrono::duration<double>(pty::Clock::now() - run.started()).count();
   run.waitForExit(kEndMs);
   r.peakKiB = run.peakKiB();
-  r.bytes = run.output().size();
+  r.bytes = run.bytes();
   return r;
 }
 
@@ -420,10 +425,9 @@ struct Startup {
 };
 
 Startup startOnce(const std::string& binary, std::size_t screenBytes, bool answer) {
-  pty::Program run(benchStart(binary), answer ? pty::xtermAnswers() : pty::noAnswers());
+  pty::Program run(benchStart(binary, {}, false), answer ? pty::xtermAnswers() : pty::noAnswers());
   const auto first = run.firstByte(3000);
-  while (run.output().size() < screenBytes &&
-         run.readSome(screenBytes - run.output().size(), 0, 3000) > 0) {
+  while (run.bytes() < screenBytes && run.readSome(screenBytes - run.bytes(), 0, 3000) > 0) {
   }
   const auto screen = pty::Clock::now();
   run.signal(SIGTERM);
@@ -436,11 +440,11 @@ Startup startOnce(const std::string& binary, std::size_t screenBytes, bool answe
 
 // The bytes of the minimal program's screen: all it writes before it waits.
 std::size_t minimalScreenBytes(const std::string& binary) {
-  pty::Program run(benchStart(binary), pty::noAnswers());
+  pty::Program run(benchStart(binary, {}, false), pty::noAnswers());
   run.readSome(1, 200, 3000);
   run.signal(SIGTERM);
   run.waitForExit(kEndMs);
-  return run.output().size();
+  return run.bytes();
 }
 
 // The byte figures: exact, the same on any machine.

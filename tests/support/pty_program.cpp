@@ -175,7 +175,8 @@ std::string Answerer::answer(std::string_view bytes) {
   return replies;
 }
 
-Program::Program(const Start& start, Answers answers) : answerer_(std::move(answers)) {
+Program::Program(const Start& start, Answers answers)
+    : answerer_(std::move(answers)), keepOutput_(start.keepOutput) {
   if (start.argv.empty()) throw std::invalid_argument("pty::Program: no program to run");
   master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master_ < 0) fail("posix_openpt");
@@ -259,7 +260,8 @@ std::size_t Program::read(int timeoutMs) {
     return 0;
   }
   const std::string_view got(buffer, static_cast<std::size_t>(n));
-  output_.append(got);
+  if (keepOutput_) output_.append(got);
+  bytes_ += got.size();
   ++reads_;
   const std::string replies = answerer_.answer(got);
   if (!replies.empty()) {

@@ -41,6 +41,10 @@ struct Start {
   bool outputFull = false;
   int rows = 25;
   int columns = 80;
+  // What the program writes is kept (output()), or only counted (bytes()):
+  // a long run's output would otherwise stay in the caller's memory, which
+  // the next program started inherits until its exec.
+  bool keepOutput = true;
 };
 
 // What the terminal answers to the program's questions.
@@ -145,8 +149,10 @@ class Program {
   // The program's peak resident memory in KiB once it has ended, -1 before.
   long peakKiB() const { return peakKiB_; }
 
-  // Everything the program wrote so far.
+  // Everything the program wrote so far (Start::keepOutput), and how many
+  // bytes that was, kept or not.
   const std::string& output() const { return output_; }
+  std::size_t bytes() const { return bytes_; }
   std::size_t reads() const { return reads_; }
   bool outputEnded() const { return outputEnded_; }
 
@@ -164,7 +170,9 @@ class Program {
   std::optional<int> status_;
   long peakKiB_ = -1;
   bool outputEnded_ = false;
+  bool keepOutput_ = true;
   std::string output_;
+  std::size_t bytes_ = 0;
   std::size_t reads_ = 0;
   std::string held_;
 };
