@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -53,7 +54,8 @@ Codes undoSlots_[2];
 volatile sig_atomic_t undoSlot_ = 0;
 volatile sig_atomic_t answersAwaited_ = 0;
 // When the answers are due: kAnswersWaitMs after the questions went out.
-std::int64_t answersDue_ = 0;
+// Lock-free: the handlers read it.
+std::atomic<std::int64_t> answersDue_{0};
 // What a stop read off the keyboard's terminal while it waited for those
 // answers: they and the keys among them belong to the run, which takes
 // them back on its return.
@@ -129,7 +131,7 @@ void awaitAnswers(bool keep) {
   if (!answersAwaited_ || modesFd_ < 0) return;
   answersAwaited_ = 0;
   const std::int64_t now = monotonicMs();
-  const std::int64_t end = std::min(answersDue_, now + output_channel::kHandlerStallMs);
+  const std::int64_t end = std::min(answersDue_.load(), now + output_channel::kHandlerStallMs);
   int seen = 0;  // of ESC [ ?, then 3: in its parameters
   for (std::int64_t left = end - now; left > 0; left = end - monotonicMs()) {
     pollfd p{modesFd_, POLLIN, 0};

@@ -102,18 +102,25 @@ TEST(FirstMilliseconds, ATerminalThatReadsNothingFromTheStartHoldsUpNoSignal) {
 // run that took SIGINT as the break key ("*Rupture*", then a wait for a
 // key) is ended by SIGTERM.
 TEST(FirstMilliseconds, ASignalAtAnyMomentOfTheStartLeavesTheModesAsFound) {
-  constexpr int kSweepMs = 40;
+  // Each millisecond of the start a few times over: a start's moments move
+  // by a fraction of a millisecond from one run to the next.
+  constexpr int kSweepMs = 25;
+  constexpr int kRounds = 4;
   for (const EndingSignal& ending : kEndingSignals) {
     SCOPED_TRACE(ending.what);
     std::set<int> statuses;
-    for (int at = 0; at <= kSweepMs; ++at) {
+    for (int run = 0; run < (kSweepMs + 1) * kRounds; ++run) {
+      const int at = run % (kSweepMs + 1);
       SCOPED_TRACE("at " + std::to_string(at) + " ms");
       pty::Program program(
           {.argv = {quelmarBinary()}, .environment = {"TERM=xterm-256color"}},
           pty::xtermAnswers());
+      // To the millisecond: the terminal is read meanwhile, never longer
+      // than what is left.
       const auto when = program.started() + Milliseconds(at);
-      within(program, Milliseconds(at + 1000), pty::Output::Read,
-             [&] { return Clock::now() >= when; });
+      for (auto now = Clock::now(); now < when; now = Clock::now())
+        program.read(static_cast<int>(
+            std::chrono::duration_cast<Milliseconds>(when - now).count()));
       program.signal(ending.sig);
       within(program, kDeadline, pty::Output::Read, [&] {
         return program.ended() || (ending.sig == SIGINT &&
