@@ -35,9 +35,13 @@ using e2e::windows::WineConsole;
 
 namespace {
 
-fs::path countingExe() { return fs::path(QUELMAR_WINDOWS_BUILD) / "bench/windows/quelmar_counting.exe"; }
-fs::path minimalExe() { return fs::path(QUELMAR_WINDOWS_BUILD) / "bench/windows/minimal_console.exe"; }
-fs::path timerExe() { return fs::path(QUELMAR_WINDOWS_BUILD) / "bench/windows/start_timer.exe"; }
+// The exes of the cross build's bench/windows/.
+fs::path crossBuilt(const char* name) {
+  return fs::path(QUELMAR_WINDOWS_BUILD) / "bench/windows" / name;
+}
+fs::path countingExe() { return crossBuilt("quelmar_counting.exe"); }
+fs::path minimalExe() { return crossBuilt("minimal_console.exe"); }
+fs::path timerExe() { return crossBuilt("start_timer.exe"); }
 
 // What one stretch of the trace cost.
 struct Cost {
@@ -263,7 +267,8 @@ int main(int argc, char** argv) {
       const fs::path out = fs::path(pattern) / "start.txt";
       constexpr int kRuns = 21;
       {
-        WineConsole timer({timerExe().string(), e2e::windows::windowsPath(out), std::to_string(kRuns),
+        WineConsole timer({timerExe().string(), e2e::windows::windowsPath(out),
+                           std::to_string(kRuns),
                            e2e::windows::windowsPath(e2e::windows::quelmarExe()),
                            e2e::windows::windowsPath(minimalExe())},
                           {.start = e2e::windows::Start::OwnConsole,

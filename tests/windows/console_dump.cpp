@@ -168,7 +168,8 @@ int attach(const wchar_t* who) {
   HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   const wchar_t* dot = std::wcschr(who, L'.');
-  DWORD pid = dot != nullptr ? processNamed(who) : static_cast<DWORD>(std::wcstoul(who, nullptr, 10));
+  DWORD pid = dot != nullptr ? processNamed(who)
+                             : static_cast<DWORD>(std::wcstoul(who, nullptr, 10));
   if (pid == 0) {
     writeAll(out, "error no such process\nend\n");
     return 2;
@@ -213,7 +214,8 @@ int host(int count, wchar_t** arguments) {
     startup.hStdInput = CreateFileW(arguments[4], GENERIC_READ, FILE_SHARE_READ, &inherited,
                                     OPEN_EXISTING, 0, nullptr);
     if (startup.hStdInput == INVALID_HANDLE_VALUE) {
-      writeFileWhole(file + L".after", format("error cannot open the input (%lu)\n", GetLastError()));
+      writeFileWhole(file + L".after",
+                     format("error cannot open the input (%lu)\n", GetLastError()));
       for (;;) Sleep(INFINITE);
     }
     startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);

@@ -10,8 +10,10 @@ namespace e2e::windows {
 namespace {
 
 // The facts a program changes for its run and must give back.
+// The window's place in the buffer is not among them: text written a line
+// at a time moves it down as any console program's does; its size is.
 constexpr const char* kGivenBack[] = {"input-mode", "output-mode", "input-cp", "output-cp",
-                                      "attribute",  "cursor-info", "buffer",   "window",
+                                      "attribute",  "cursor-info", "buffer",   "window-size",
                                       "colours",    "title"};
 
 std::vector<int> numbers(const std::string& text) {
@@ -88,6 +90,12 @@ ConsoleDump ConsoleDump::parse(std::string_view text) {
 }
 
 std::string ConsoleDump::fact(const std::string& name) const {
+  if (name == "window-size") {
+    const std::vector<int> window = numbers(fact("window"));
+    if (window.size() != 4) return {};
+    return std::to_string(window[2] - window[0] + 1) + " " +
+           std::to_string(window[3] - window[1] + 1);
+  }
   auto found = facts_.find(name);
   return found == facts_.end() ? std::string() : found->second;
 }

@@ -37,12 +37,12 @@ class ConsoleDump {
   // reports an error of the tool.
   static ConsoleDump parse(std::string_view text);
 
-  // A fact of the dump by its name ("input-mode", "colours" ...); empty when
-  // absent.
+  // A fact of the dump by its name ("input-mode", "colours" ...; and
+  // "window-size", the window's columns and rows); empty when absent.
   std::string fact(const std::string& name) const;
   // Every fact that a program must give back at its end: modes, code pages,
-  // attribute, cursor size and visibility, buffer and window, colour table
-  // and title; one line each, for a failure message.
+  // attribute, cursor size and visibility, buffer size and window size,
+  // colour table and title; one line each, for a failure message.
   std::string givenBack() const;
 
   int rows() const { return rows_; }

@@ -50,7 +50,7 @@ TEST(WindowsHarnessDump, ReadsTheFactsTheCellsAndTheCursorInTheWindow) {
   EXPECT_FALSE(ConsoleDump::parse(dumpText({"0020:07", "0020:07"}, "10 0")).cursorVisible());
   EXPECT_EQ(dump.givenBack(),
             "input-mode 80\noutput-mode 3\ninput-cp 437\noutput-cp 437\nattribute 7\n"
-            "cursor-info 25 1\nbuffer 80 300\nwindow 0 10 2 11\n"
+            "cursor-info 25 1\nbuffer 80 300\nwindow-size 3 2\n"
             "colours 000000 0000aa 00aa00 00aaaa aa0000 aa00aa aa5500 aaaaaa 555555 5555ff "
             "55ff55 55ffff ff5555 ff55ff ffff55 ffffff\ntitle Quelmar\n");
 }

@@ -3,8 +3,9 @@
 // was (modes, code pages, colour table, attribute, cursor, sizes, title) and
 // leaves its last screen in the window; started as the only process of its
 // console, as a double click starts it, the program keeps the window open
-// until a key; and a run whose input and output are files writes the same
-// transcript as on Linux.
+// until a key; a run whose input and output are files writes the same
+// transcript as on Linux, and one whose output takes no write ends with one
+// line and status 1.
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -89,6 +90,14 @@ TEST(QuelmarWindowsEnds, TheOptionsAnswerOnStandardOutputOrRefuseWithStatus2) {
   EXPECT_EQ(refused.status, 2);
   EXPECT_EQ(refused.out, "");
   EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+}
+
+TEST(QuelmarWindowsEnds, AWriteThatFailsEndsTheRunWithOneLineAndStatus1) {
+  const RedirectedRun run =
+      runRedirected({quelmarExe().string()}, "10\r10\r", Output::ClosedPipe);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_NE(run.err.find("quelmar: "), std::string::npos) << run.err;
 }
 
 }  // namespace

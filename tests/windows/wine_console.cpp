@@ -52,7 +52,8 @@ struct Pipe {
 
 Pipe makePipe() {
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+  if (pipe2(fds, O_CLOEXEC) != 0)
+    throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
   return {fds[0], fds[1]};
 }
 
@@ -197,7 +198,7 @@ void makePrefix(const fs::path& prefix) {
 }
 
 RedirectedRun runRedirected(const std::vector<std::string>& argv, const std::string& input,
-                            Milliseconds deadline) {
+                            Output output, Milliseconds deadline) {
   char pattern[] = "/tmp/quelmar-wine-XXXXXX";
   if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
   const fs::path directory = pattern;
@@ -205,14 +206,35 @@ RedirectedRun runRedirected(const std::vector<std::string>& argv, const std::str
   try {
     makePrefix(directory / "prefix");
     writeFile(directory / "in.txt", input);
-    std::vector<std::string> command = {"bash", "-c",
-                                        "cd \"$1\" && shift && exec wine \"$@\" < in.txt > out.txt",
-                                        "bash", directory.string(), windowsPath(argv.at(0))};
+    std::vector<std::string> command = {"wine", windowsPath(argv.at(0))};
     command.insert(command.end(), argv.begin() + 1, argv.end());
     const std::vector<std::string> environment = wineEnvironment(directory / "prefix");
-    Finished done = runProgram(command, {.deadline = deadline, .environment = environment});
-    run.status = done.status;
-    run.err = done.err;
+    const int in = open((directory / "in.txt").c_str(), O_RDONLY | O_CLOEXEC);
+    // A pipe whose reader is gone before the program starts: every write
+    // to it fails.
+    Pipe closed = makePipe();
+    closeFd(closed.read);
+    const int out = output == Output::File
+                        ? open((directory / "out.txt").c_str(),
+                               O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)
+                        : closed.write;
+    pid_t pid = spawn(command, environment, directory, in, out, -1, directory / "err.txt");
+    close(in);
+    if (out != closed.write) close(out);
+    closeFd(closed.write);
+    const auto end = Clock::now() + deadline;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (Clock::now() >= end) {
+        endGroup(pid);
+        break;
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    if (pid > 0) {
+      run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    run.err = readWholeFile(directory / "err.txt").value_or("");
     run.out = readWholeFile(directory / "out.txt").value_or("");
     runProgram({"wineserver", "-k"},
                {.collect = false, .deadline = 20000ms, .environment = environment});
@@ -249,7 +271,8 @@ WineConsole::WineConsole(std::vector<std::string> argv, WineOptions options)
     command.insert(command.end(), argv.begin() + 1, argv.end());
     std::vector<std::string> environment = wineEnvironment(directory_ / "prefix");
     environment.push_back("DISPLAY=" + display_);
-    for (const auto& [name, value] : options_.environment) environment.push_back(name + "=" + value);
+    for (const auto& [name, value] : options_.environment)
+      environment.push_back(name + "=" + value);
     console_ = spawn(command, withEnvironment(environment), directory_, -1, -1, -1,
                      directory_ / "wine.log");
     findWindow();
@@ -340,7 +363,8 @@ void WineConsole::attach() {
         target = pid->substr(0, pid->find_first_of("\r\n"));
         break;
       }
-      if (readFile("run.after")) throw std::runtime_error("the program did not start:\n" + *readFile("run.after"));
+      if (std::optional<std::string> ended = readFile("run.after"))
+        throw std::runtime_error("the program did not start:\n" + *ended);
       std::this_thread::sleep_for(20ms);
     }
     if (target.empty()) throw std::runtime_error("the host never started the program");

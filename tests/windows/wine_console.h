@@ -78,15 +78,16 @@ std::vector<std::string> wineEnvironment(const std::filesystem::path& prefix);
 void makePrefix(const std::filesystem::path& prefix);
 
 // A run under plain `wine`, no console window: standard input read from a
-// file of these bytes, standard output written to a file, in a prefix of its
-// own.
+// file of these bytes, standard output written to a file or to a pipe whose
+// reader has gone, in a prefix of its own.
+enum class Output { File, ClosedPipe };
 struct RedirectedRun {
-  std::optional<int> status;  // as wine gives it: above 255 it wraps
+  std::optional<int> status;  // as wine gives it: above 255 it wraps; nothing if it hung
   std::string out;
   std::string err;
 };
 RedirectedRun runRedirected(const std::vector<std::string>& argv, const std::string& input,
-                            Milliseconds deadline = kDeadline);
+                            Output output = Output::File, Milliseconds deadline = kDeadline);
 
 class WineConsole {
  public:
