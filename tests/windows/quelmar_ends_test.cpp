@@ -50,7 +50,8 @@ TEST(QuelmarWindowsEnds, EachEndLeavesItsScreenAndGivesTheConsoleBack) {
 }
 
 TEST(QuelmarWindowsEnds, InAConsoleOfItsOwnTheWindowStaysOpenUntilAKey) {
-  WineConsole quelmar({quelmarExe().string()}, {.start = Start::OwnConsole});
+  WineConsole quelmar({quelmarExe().string()},
+                      {.start = Start::OwnConsole, .titleFirst = std::string(kVersionText)});
   ASSERT_TRUE(quelmar.waitForQuestion("Dextérité "));
   EXPECT_EQ(quelmar.lastDump().fact("title"), kVersionText);
   ASSERT_TRUE(play(quelmar, passToFarewell()));

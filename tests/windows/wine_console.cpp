@@ -337,6 +337,7 @@ void WineConsole::findWindow() {
     if (found.status == 0 && !found.out.empty()) {
       window_ = found.out.substr(0, found.out.find('\n'));
       run({"xdotool", "windowfocus", "--sync", window_});
+      if (options_.start == Start::OwnConsole && !options_.titleFirst.empty()) waitForTitle();
       return;
     }
     int status = 0;
@@ -348,6 +349,20 @@ void WineConsole::findWindow() {
     std::this_thread::sleep_for(50ms);
   }
   throw std::runtime_error("no console window showed: " + readFile("wine.log").value_or(""));
+}
+
+void WineConsole::waitForTitle() {
+  const auto deadline = Clock::now() + options_.timeout;
+  std::string title;
+  while (Clock::now() < deadline) {
+    Finished named = runProgram({"xdotool", "getwindowname", window_},
+                                {.deadline = options_.timeout,
+                                 .environment = withEnvironment({"DISPLAY=" + display_})});
+    title = named.out.substr(0, named.out.find('\n'));
+    if (title.starts_with(options_.titleFirst)) return;
+    std::this_thread::sleep_for(20ms);
+  }
+  throw std::runtime_error("the window's title stayed \"" + title + "\"");
 }
 
 std::optional<std::string> WineConsole::readFile(const std::string& name) const {

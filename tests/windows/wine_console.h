@@ -61,6 +61,10 @@ struct WineOptions {
   // standard input, as a redirection would give it; the console otherwise.
   std::string input{};
   Milliseconds timeout = kDeadline;
+  // OwnConsole: the dump tool attaches only once the window's title starts
+  // with this text (the program has set it), so that the program counts the
+  // processes of its console before the tool becomes one of them.
+  std::string titleFirst{};
 };
 
 // The exes the tests run, from the cross build.
@@ -143,6 +147,7 @@ class WineConsole {
   void end();
   void startX();
   void findWindow();
+  void waitForTitle();
   void attach();
   void run(const std::vector<std::string>& argv) const;
   std::optional<std::string> readFile(const std::string& name) const;
