@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -162,6 +163,16 @@ void makeTemplate() {
   close(lock);
 }
 
+// Ends every wine process of a prefix, and only those, with its wineserver,
+// and waits for the server to be gone: the server is found by the prefix
+// folder's inode, which the next folder made may get once this one is
+// removed, and a new session must never meet an old server.
+void endWineserver(const std::vector<std::string>& environment) {
+  const RunOptions options{.collect = false, .deadline = 20000ms, .environment = environment};
+  runProgram({"wineserver", "-k"}, options);
+  runProgram({"wineserver", "-w"}, options);
+}
+
 }  // namespace
 
 fs::path quelmarExe() { return fs::path(QUELMAR_WINDOWS_BUILD) / "quelmar.exe"; }
@@ -236,8 +247,7 @@ RedirectedRun runRedirected(const std::vector<std::string>& argv, const std::str
     }
     run.err = readWholeFile(directory / "err.txt").value_or("");
     run.out = readWholeFile(directory / "out.txt").value_or("");
-    runProgram({"wineserver", "-k"},
-               {.collect = false, .deadline = 20000ms, .environment = environment});
+    endWineserver(environment);
   } catch (...) {
     std::error_code ignored;
     fs::remove_all(directory, ignored);
@@ -256,7 +266,6 @@ WineConsole::WineConsole(std::vector<std::string> argv, WineOptions options)
   try {
     for (const auto& [name, text] : options_.files) writeFile(directory_ / name, text);
     makePrefix(directory_ / "prefix");
-    startX();
     std::vector<std::string> command = {"wineconsole"};
     if (options_.start == Start::Hosted) {
       command.push_back(windowsPath(dumpExe()));
@@ -269,13 +278,33 @@ WineConsole::WineConsole(std::vector<std::string> argv, WineOptions options)
     }
     command.push_back(windowsPath(argv.at(0)));
     command.insert(command.end(), argv.begin() + 1, argv.end());
-    std::vector<std::string> environment = wineEnvironment(directory_ / "prefix");
-    environment.push_back("DISPLAY=" + display_);
-    for (const auto& [name, value] : options_.environment)
-      environment.push_back(name + "=" + value);
-    console_ = spawn(command, withEnvironment(environment), directory_, -1, -1, -1,
-                     directory_ / "wine.log");
-    findWindow();
+    // Now and then (about one start in a hundred here, under full load)
+    // wine's desktop cannot reach a server that has just started and the
+    // window never comes: the start is made again once, on a new server,
+    // before the program has run.
+    for (int attempt = 1;; ++attempt) {
+      startX();
+      std::vector<std::string> environment = wineEnvironment(directory_ / "prefix");
+      environment.push_back("DISPLAY=" + display_);
+      for (const auto& [name, value] : options_.environment)
+        environment.push_back(name + "=" + value);
+      // wine's own errors go to the session's log, for a start that fails.
+      environment.push_back("WINEDEBUG=err+all,fixme-all");
+      console_ = spawn(command, withEnvironment(environment), directory_, -1, -1, -1,
+                       directory_ / "wine.log");
+      try {
+        findWindow(attempt == 1 ? std::min(options_.timeout, Milliseconds(15000))
+                                : options_.timeout);
+        break;
+      } catch (const std::runtime_error& failed) {
+        if (attempt == 2) throw;
+        std::fprintf(stderr, "the console's start is made again: %s\n", failed.what());
+        endWineserver(wineEnvironment(directory_ / "prefix"));
+        endGroup(console_);
+        endGroup(xServer_);
+        fs::remove(directory_ / "wine.log");
+      }
+    }
     attach();
   } catch (...) {
     end();
@@ -290,9 +319,7 @@ void WineConsole::end() {
   closeFd(fromDumper_);
   endGroup(dumper_);
   if (!directory_.empty() && fs::exists(directory_ / "prefix")) {
-    // Every wine process of this prefix, and only those, is ended with its wineserver.
-    runProgram({"wineserver", "-k"}, {.collect = false, .deadline = 20000ms,
-                                      .environment = wineEnvironment(directory_ / "prefix")});
+    endWineserver(wineEnvironment(directory_ / "prefix"));
   }
   endGroup(console_);
   endGroup(xServer_);
@@ -306,9 +333,8 @@ void WineConsole::end() {
 void WineConsole::startX() {
   Pipe ready = makePipe();
   // The server picks a free display and writes its number when it takes
-  // connections.
-  xServer_ = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                    "-nolock"},
+  // connections; its lock file keeps every other server off that number.
+  xServer_ = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
                    withEnvironment({}), directory_, -1, -1, ready.write);
   closeFd(ready.write);
   std::string number;
@@ -328,12 +354,13 @@ void WineConsole::run(const std::vector<std::string>& argv) const {
     throw std::runtime_error(argv[0] + " " + argv.at(1) + " failed: " + done.err);
 }
 
-void WineConsole::findWindow() {
-  const auto deadline = Clock::now() + options_.timeout;
+void WineConsole::findWindow(Milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  Finished found;
   while (Clock::now() < deadline) {
-    Finished found = runProgram({"xdotool", "search", "--onlyvisible", "--name", "."},
-                                {.deadline = options_.timeout,
-                                 .environment = withEnvironment({"DISPLAY=" + display_})});
+    found = runProgram({"xdotool", "search", "--onlyvisible", "--name", "."},
+                       {.deadline = options_.timeout,
+                        .environment = withEnvironment({"DISPLAY=" + display_})});
     if (found.status == 0 && !found.out.empty()) {
       window_ = found.out.substr(0, found.out.find('\n'));
       run({"xdotool", "windowfocus", "--sync", window_});
@@ -348,7 +375,13 @@ void WineConsole::findWindow() {
     }
     std::this_thread::sleep_for(50ms);
   }
-  throw std::runtime_error("no console window showed: " + readFile("wine.log").value_or(""));
+  const Finished all = runProgram({"xdotool", "search", "--name", "."},
+                                  {.deadline = options_.timeout,
+                                   .environment = withEnvironment({"DISPLAY=" + display_})});
+  throw std::runtime_error(
+      "no console window showed on " + display_ + " (xdotool: status " +
+      std::to_string(found.status.value_or(-1)) + ", " + found.err + "; windows mapped or not: " +
+      all.out + "); wine said: " + readFile("wine.log").value_or(""));
 }
 
 void WineConsole::waitForTitle() {

@@ -146,7 +146,7 @@ class WineConsole {
   // Ends every process of the session and removes its directory.
   void end();
   void startX();
-  void findWindow();
+  void findWindow(Milliseconds timeout);
   void waitForTitle();
   void attach();
   void run(const std::vector<std::string>& argv) const;
