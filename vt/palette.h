@@ -16,7 +16,7 @@
 // (the keys come from elsewhere), the 16 colours are set and given back by
 // the reset, the cursor colour left alone. The codes, ESC ] written "OSC",
 // BEL, which ends each of them, "ST" (rxvt-unicode prints the backslash of
-// ESC \ after OSC 104 and OSC 112):
+// ESC \ after OSC 104):
 //
 //   OSC 4 ; n ; ? ST         ask for colour n (0-15)
 //   OSC 12 ; ? ST            ask for the cursor colour
@@ -28,8 +28,9 @@
 //                            after the answers to the questions before it
 //   OSC 4 ; n ; rgb:rr/gg/bb ST   set colour n
 //   OSC 12 ; rgb:aa/aa/aa ST      set the cursor colour
-//   OSC 104 ; n ST, OSC 104 ST    reset colour n, all 16 colours
-//   OSC 112 ST                    reset the cursor colour
+//   OSC 104 ST                    reset all 16 colours (where nothing
+//                                 could be asked; OSC 112, the cursor
+//                                 colour's reset, is never needed)
 // and for the Linux console (console_codes(4)), which answers no colour
 // question and has no cursor colour:
 //   ESC ] P n rrggbb         set colour n (one hex digit)
@@ -48,7 +49,7 @@ namespace palette {
 // How a terminal's palette is set, by its family.
 enum class Codes : std::uint8_t {
   None,          // it has no palette to set (the VTs)
-  Osc,           // OSC 4, 12, 104 and 112
+  Osc,           // OSC 4, 12 and 104
   LinuxConsole,  // ESC ] P and ESC ] R
 };
 
