@@ -419,6 +419,10 @@ void sendModeCodes() {
   if (outputModes_) output_channel::write(start_.view());
 }
 
+// The end waits for the answers no longer than for an output that takes
+// nothing.
+static_assert(kAnswersWaitMs <= output_channel::kStallMs);
+
 std::int64_t answersDueMs() { return answersDue_; }
 
 void restore() { putBack(true); }
