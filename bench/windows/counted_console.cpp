@@ -7,7 +7,9 @@
 //   cursor ROW COLUMN                        SetConsoleCursorPosition
 //   cursor-info SIZE VISIBLE                 SetConsoleCursorInfo
 //   text N                                   WriteConsoleW of N characters
-//   fill-characters N / fill-attributes N    FillConsoleOutput*
+//   fill-characters N ROW COLUMN WIDTH CCCC  FillConsoleOutputCharacterW: N
+//   fill-attributes N ROW COLUMN WIDTH AA    cells from there, rows WIDTH
+//                                            wide (the buffer's)
 //   attribute HEX                            SetConsoleTextAttribute
 //   wait                                     the key wait begins (the
 //                                            program is idle; the trace is
@@ -41,6 +43,11 @@ std::FILE* trace() {
     return path != nullptr && *path != '\0' ? std::fopen(path, "wb") : nullptr;
   }();
   return file;
+}
+
+int bufferWidth(HANDLE output) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  return GetConsoleScreenBufferInfo(output, &info) ? info.dwSize.X : 0;
 }
 
 }  // namespace
@@ -80,13 +87,17 @@ BOOL writeConsoleW(HANDLE output, const VOID* text, DWORD length, LPDWORD writte
 }
 
 BOOL fillConsoleOutputCharacterW(HANDLE output, WCHAR c, DWORD length, COORD at, LPDWORD done) {
-  if (std::FILE* file = trace()) std::fprintf(file, "fill-characters %lu\n", length);
+  if (std::FILE* file = trace())
+    std::fprintf(file, "fill-characters %lu %d %d %d %04x\n", length, at.Y, at.X,
+                 bufferWidth(output), static_cast<unsigned>(c));
   return FillConsoleOutputCharacterW(output, c, length, at, done);
 }
 
 BOOL fillConsoleOutputAttribute(HANDLE output, WORD attribute, DWORD length, COORD at,
                                 LPDWORD done) {
-  if (std::FILE* file = trace()) std::fprintf(file, "fill-attributes %lu\n", length);
+  if (std::FILE* file = trace())
+    std::fprintf(file, "fill-attributes %lu %d %d %d %02x\n", length, at.Y, at.X,
+                 bufferWidth(output), static_cast<unsigned>(attribute & 0xFF));
   return FillConsoleOutputAttribute(output, attribute, length, at, done);
 }
 

@@ -80,11 +80,25 @@ class Model {
           if (shown != cell) ++cost.cellsChanged;
           shown = cell;
         }
-    } else if (call == "cursor" || call == "cursor-info" || call == "text" ||
-               call == "fill-characters" || call == "fill-attributes" || call == "attribute") {
+    } else if (call == "fill-characters" || call == "fill-attributes") {
+      // The start blanks the window so: the cells take the character or
+      // the attribute, the other half of each cell kept.
       ++cost.otherCalls;
-      // A fill blanks what it covers: the model forgets it (only the start does).
-      if (call == "fill-characters") cells_.clear();
+      int count = 0, row = 0, column = 0, width = 0;
+      std::string value;
+      in >> count >> row >> column >> width >> value;
+      for (int i = 0; i < count && width > 0; ++i) {
+        const int at = row * width + column + i;
+        std::string& shown = cells_[{at / width, at % width}];
+        if (shown.empty()) shown = "0020:07";
+        if (call == "fill-characters")
+          shown = value + shown.substr(4);
+        else
+          shown = shown.substr(0, 5) + value;
+      }
+    } else if (call == "cursor" || call == "cursor-info" || call == "text" ||
+               call == "attribute") {
+      ++cost.otherCalls;
     }
   }
 

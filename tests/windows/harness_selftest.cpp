@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "console_state.h"
+#include "quelmar_play.h"
 #include "wine_console.h"
 
 namespace e2e::windows {
@@ -100,6 +101,21 @@ TEST(WindowsHarnessDump, ACellThatGoesBetweenDrawnAndHiddenIsBlinking) {
     EXPECT_EQ(steady, c.steady);
     EXPECT_EQ(screen.cell(1, 2).colorNumber(), 7);
   }
+}
+
+TEST(WindowsHarnessDump, AfterTheEndABlinkingCellOfAGoldenIsReadSteady) {
+  const Golden golden = Golden::parse("cursor 2 3 on\n01 Qé\n   JV\n02<x\n   G\n", "blinking");
+  const Golden steady = steadyAfterTheEnd(golden);
+  const PaneSnapshot screen =
+      ConsoleDump::parse(dumpText({"0051:03 00e9:0f 0020:07", "0078:00 0020:07 0020:07"}))
+          .snapshot();
+  EXPECT_FALSE(steady.firstDifference(screen)) << *steady.firstDifference(screen);
+  EXPECT_TRUE(golden.firstDifference(screen)) << "the golden wants blinking cells";
+  // Every other check stays: a wrong colour still differs.
+  const PaneSnapshot wrong =
+      ConsoleDump::parse(dumpText({"0051:0b 00e9:0f 0020:07", "0078:00 0020:07 0020:07"}))
+          .snapshot();
+  EXPECT_TRUE(steady.firstDifference(wrong));
 }
 
 // --- the stand-in in a wine console
