@@ -3,7 +3,9 @@
 // cell by cell and colour by colour: the blinking title and the first
 // question, the purchase total and the race menu, the level lines scrolled
 // up the window, both sheets and the farewell left in the window, lines
-// asked again, and the function-key legend.
+// asked again, the function-key legend, and the same screens in light grey
+// under NO_COLOR.
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -42,6 +44,27 @@ TEST(QuelmarWindowsScreens, TheSylphelinSheet) {
   WineConsole quelmar({quelmarExe().string()});
   ASSERT_TRUE(play(quelmar, passToFinalMenu(kTens, "6", "1")));
   EXPECT_TRUE(quelmar.waitForGolden(Golden::fixture("sheet_sylphelin_final_menu.screen")));
+}
+
+// The golden screen without colour: every checked cell light grey (7), or
+// light grey blinking (23, N) where the golden blinks.
+Golden inGrey(const Golden& golden) {
+  std::istringstream in(golden.source());
+  std::string text;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("   "))
+      for (std::size_t i = 3; i < line.size(); ++i)
+        if (line[i] != ' ' && line[i] != '.')
+          line[i] = line[i] >= 'G' && line[i] <= 'V' ? 'N' : '7';
+    text += line + "\n";
+  }
+  return Golden::parse(text, golden.name() + " (NO_COLOR)");
+}
+
+TEST(QuelmarWindowsScreens, NoColorKeepsTheTextAndTheBlinkingInLightGrey) {
+  WineConsole quelmar({quelmarExe().string()}, {.environment = {{"NO_COLOR", "1"}}});
+  ASSERT_TRUE(play(quelmar, purchaseAnswers({"15", "14", "13", "11", "10", "10"})));
+  EXPECT_TRUE(quelmar.waitForGolden(inGrey(Golden::fixture("purchase_total_race_menu.screen"))));
 }
 
 TEST(QuelmarWindowsScreens, ALineWithoutAUsableNumberIsReportedAndAskedAgain) {
