@@ -302,6 +302,9 @@ WineConsole::WineConsole(std::vector<std::string> argv, WineOptions options)
         endWineserver(wineEnvironment(directory_ / "prefix"));
         endGroup(console_);
         endGroup(xServer_);
+        // The host of the first start may have begun its records.
+        for (const fs::directory_entry& entry : fs::directory_iterator(directory_))
+          if (entry.path().filename().string().starts_with("run.")) fs::remove(entry.path());
         fs::remove(directory_ / "wine.log");
       }
     }
