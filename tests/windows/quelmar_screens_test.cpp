@@ -2,7 +2,8 @@
 // quelmar.exe in a wine console shows the golden screens of the tmux tests,
 // cell by cell and colour by colour: the blinking title and the first
 // question, the purchase total and the race menu, the level lines scrolled
-// up the window, both sheets and the farewell left in the window, lines
+// up the window, both sheets and the farewell left in the window, the three
+// roads to a new pass, lines
 // asked again, the function-key legend, and the same screens in light grey
 // under NO_COLOR.
 #include <sstream>
@@ -38,6 +39,31 @@ TEST(QuelmarWindowsScreens, TheLevelLinesScrollTheWindowUpToTheLevelMenu) {
   WineConsole quelmar({quelmarExe().string()});
   ASSERT_TRUE(play(quelmar, passToLevelMenu({"12", "18", "3", "7", "16", "9"}, "2", "2")));
   EXPECT_TRUE(quelmar.waitForGolden(Golden::fixture("creation_level_lines_menu.screen")));
+}
+
+TEST(QuelmarWindowsScreens, EachRoadToANewPassWritesBelowAndScrollsTheWindow) {
+  struct Case {
+    const char* what;
+    Answers answers;
+    const char* fixture;
+  };
+  const Case cases[] = {
+      {"9 at the race menu",
+       followedBy(purchaseAnswers(kTens), {{std::string(kRaceQuestion), "9"}}),
+       "restart_race_menu.screen"},
+      {"1 at the level menu",
+       followedBy(passToLevelMenu(kTens, "2", "2"), {{std::string(kLevelQuestion), "1"}}),
+       "restart_level_menu.screen"},
+      {"2 at the final menu",
+       followedBy(passToFinalMenu(kTens, "2", "1"), {{std::string(kFinalQuestion), "2"}}),
+       "restart_final_menu.screen"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WineConsole quelmar({quelmarExe().string()});
+    ASSERT_TRUE(play(quelmar, c.answers));
+    EXPECT_TRUE(quelmar.waitForGolden(Golden::fixture(c.fixture)));
+  }
 }
 
 TEST(QuelmarWindowsScreens, TheSylphelinSheet) {
