@@ -13,12 +13,26 @@
 #include <cstring>
 #include <string_view>
 
+namespace {
+
+bool setAndNotEmpty(const StartSigns& signs, const char* name) {
+  const char* value = signs.environment(name);
+  return value != nullptr && *value != '\0';
+}
+
+}  // namespace
+
 std::string screenReaderSign(const StartSigns& signs) {
   if (const char* value = signs.environment("ACCESSIBILITY_ENABLED");
       value != nullptr && std::string(value) == "1")
     return "ACCESSIBILITY_ENABLED=1";
-  if (signs.running("orca")) return "Orca";
   if (signs.exists("/sys/accessibility/speakup/synth")) return "speakup";
+  // Orca reads the terminals of a desktop only, and looking for it walks
+  // every process of the system (some milliseconds of each start): it is
+  // looked for where the run has a desktop.
+  const bool onDesktop =
+      setAndNotEmpty(signs, "DISPLAY") || setAndNotEmpty(signs, "WAYLAND_DISPLAY");
+  if (onDesktop && signs.running("orca")) return "Orca";
   return {};
 }
 

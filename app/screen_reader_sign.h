@@ -2,8 +2,8 @@
 // Whether a screen reader is likely to be reading the terminal, told by a
 // sign the start can see, for the note that names --lignes when the screen
 // is drawn: the desktop's word that its accessibility is on
-// (ACCESSIBILITY_ENABLED=1), Orca running for this user, or the kernel's
-// speakup loaded. The note names the sign, so that a wrong guess shows
+// (ACCESSIBILITY_ENABLED=1), the kernel's speakup loaded, or, on a desktop,
+// Orca running for this user. The note names the sign, so that a wrong guess shows
 // what made it.
 #pragma once
 
