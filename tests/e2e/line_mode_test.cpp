@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <regex>
 #include <ostream>
@@ -79,9 +80,10 @@ TEST_P(LineModeE2E, ALongAnswerShowsOnceAsTheTerminalEchoedIt) {
 // Ctrl+C after "12", typed or sent from outside: "*Rupture*" right after
 // it, no "^C" between (the terminal's echo of the key typed is erased, and
 // nothing is erased for a signal sent); then one key, without Enter and not
-// shown, ends the run (Ctrl+C typed twice too: the terminal echoes the
-// second as well, if it comes before the key wait), and the terminal's
-// modes are put back as they were found.
+// shown, ends the run (Ctrl+C typed twice too: the second is that key,
+// and its echo, if the terminal showed one before the program took the
+// first, is erased with the first's), and the terminal's modes are put
+// back as they were found.
 TEST_P(LineModeE2E, TheBreakKeyThenOneKeyEndsTheRun) {
   enum class Then { AKey, TheBreakKeyAgain };
   struct Case {
@@ -106,8 +108,21 @@ TEST_P(LineModeE2E, TheBreakKeyThenOneKeyEndsTheRun) {
     ASSERT_TRUE(session.waitForText("Dextérité 12"));
     if (c.typed) {
       session.sendKey("C-c");
-      // Before the program has answered the first, or in its pause.
-      if (c.then == Then::TheBreakKeyAgain) session.sendKey("C-c");
+      if (c.then == Then::TheBreakKeyAgain) {
+        // Before the program has answered the first, or in its pause; but
+        // once the first has reached it: the kernel sends one signal for
+        // presses it takes while the first is still pending, and the
+        // program cannot tell two of those from one.
+        ASSERT_TRUE(session.waitFor(
+            [&](const PaneSnapshot& screen) {
+              const std::uint64_t interrupt = 1u << (SIGINT - 1);
+              return (screen.contains("Dextérité 12^C") || screen.contains("*Rupture*")) &&
+                     (signalMask(program.pid, "ShdPnd") & interrupt) == 0 &&
+                     (signalMask(program.pid, "SigPnd") & interrupt) == 0;
+            },
+            "the first Ctrl+C delivered"));
+        session.sendKey("C-c");
+      }
     } else {
       ASSERT_EQ(kill(program.pid, SIGINT), 0);
     }
