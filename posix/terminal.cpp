@@ -307,20 +307,29 @@ std::int64_t Terminal::nowMs() const { return monotonicMs(); }
 // Every flag is looked at before the next poll once a handler has left work;
 // the look itself stays apart, so that a key read from a file only asks.
 std::optional<Key> Terminal::ownKey() {
-  if (!terminal_state::takeHandlerWork()) return std::nullopt;
+  if (breaksLeft_ == 0 && !terminal_state::takeHandlerWork()) return std::nullopt;
   return handlerWork();
 }
 
 std::optional<Key> Terminal::handlerWork() {
   handler_flags::clearWake();
   if (const int sig = handler_flags::endRequested()) throw RunEnded{.signal = sig};
-  if (const terminal_state::Interrupt interrupt = terminal_state::takeInterrupt();
-      interrupt.asked) {
-    // The terminal showed the key typed before its signal came ("^C"),
-    // right where the program had left off: the echoes are erased.
-    std::string erase;
-    for (int echo = 0; echo < interrupt.echoed; ++echo) erase += breakKeyEchoErase(changed_);
-    if (!erase.empty()) write(erase);
+  // In the line mode the break key is echoed no more once one is taken: the
+  // run is ending, and the one key it still reads is read without echo.
+  const termios quiet = oneKeyModes(changed_);
+  const bool lineMode = lineKeys_ != nullptr && haveModes_;
+  const terminal_state::Interrupt interrupt =
+      terminal_state::takeInterrupt(lineMode ? &quiet : nullptr);
+  // The terminal showed the key typed when it sent its signal ("^C"), right
+  // where the program had left off: the echoes are erased.
+  std::string erase;
+  for (int echo = 0; echo < interrupt.echoed; ++echo) erase += breakKeyEchoErase(changed_);
+  if (!erase.empty()) write(erase);
+  // One break key for each signal: the second press of a quick pair is the
+  // key the end's wait takes.
+  breaksLeft_ += interrupt.asked;
+  if (breaksLeft_ > 0) {
+    --breaksLeft_;
     return Key::of(KeyCode::CtrlBreak);
   }
   if (lastScreen_ != nullptr && redrawIfAsked()) {

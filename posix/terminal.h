@@ -78,6 +78,8 @@ class Terminal final : public Backend, private KeySource {
 
   RunMode mode_;
   bool inputEnded_ = false;
+  // SIGINTs taken and not yet handed out as break keys, one per key wait.
+  int breaksLeft_ = 0;
   bool finishing_ = false;
   int writeError_ = 0;
   // When the last wait for input returned, on the clock the readers keep.

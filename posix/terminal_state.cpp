@@ -87,7 +87,9 @@ enum Phase : sig_atomic_t {
   kPutBackForStop = 2,  // put back for a stop, to be entered again
 };
 volatile sig_atomic_t phase_ = kAsFound;
-volatile sig_atomic_t interrupt_ = 0;
+// How many SIGINTs came since the last look: each is a press of the break
+// key (or a signal sent), and the key wait gets one break key for each.
+volatile sig_atomic_t interrupts_ = 0;
 // How many times the terminal showed the break key typed ("^C") since the
 // last look.
 volatile sig_atomic_t echoedBreaks_ = 0;
@@ -254,16 +256,22 @@ void onEndRequest(int sig) {
   errno = savedErrno;
 }
 
-void onInterrupt(int, siginfo_t* info, void*) {
-  const int savedErrno = errno;
-  // The terminal sends it for the key typed (the kernel's own signal), and
-  // echoed the key first if the modes set now echo it; kill(1) and the
-  // like echo nothing.
+// One SIGINT more, and whether the terminal echoed it: called with every
+// signal blocked (in the handler, or where a pending one is taken). The
+// terminal sends it for the key typed (the kernel's own signal), and echoes
+// the key as it sends it if the modes set now echo it; kill(1) and the like
+// echo nothing.
+void countInterrupt(const siginfo_t* info) {
   const bool typed = info != nullptr && info->si_code == SI_KERNEL;
   if (typed && phase_ == kInProgramModes && haveSaved_ &&
       !breakKeyEchoErase(changedModes_).empty())
     echoedBreaks_ = echoedBreaks_ + 1;
-  interrupt_ = 1;
+  interrupts_ = interrupts_ + 1;
+}
+
+void onInterrupt(int, siginfo_t* info, void*) {
+  const int savedErrno = errno;
+  countInterrupt(info);
   handler_flags::noteBreakAsked();
   wake();
   errno = savedErrno;
@@ -553,13 +561,30 @@ bool takeHandlerWork() {
   return true;
 }
 
-Interrupt takeInterrupt() {
+Interrupt takeInterrupt(const termios* quiet) {
   sigset_t all;
   sigset_t before;
   sigfillset(&all);
   ::pthread_sigmask(SIG_BLOCK, &all, &before);
-  const Interrupt taken{interrupt_ != 0, static_cast<int>(echoedBreaks_)};
-  interrupt_ = 0;
+  if (interrupts_ != 0 && quiet != nullptr && haveSaved_ && phase_ == kInProgramModes &&
+      !breakKeyEchoErase(changedModes_).empty()) {
+    // From the first break on, a press of the break key is no longer echoed:
+    // its "^C" would land among what the program writes next, where no erase
+    // can find it.
+    ::tcsetattr(modesFd_, TCSANOW, quiet);
+    // A press the terminal took before the change was echoed in the modes
+    // that echo: its signal waits, blocked, and is counted as such before
+    // those modes are left.
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    const timespec now{};
+    siginfo_t info{};
+    while (::sigtimedwait(&interrupt, &info, &now) == SIGINT) countInterrupt(&info);
+    changedModes_ = *quiet;
+  }
+  const Interrupt taken{static_cast<int>(interrupts_), static_cast<int>(echoedBreaks_)};
+  interrupts_ = 0;
   echoedBreaks_ = 0;
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
   return taken;

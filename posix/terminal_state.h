@@ -127,14 +127,18 @@ bool pipeSignalInheritedIgnored();
 bool takeHandlerWork();
 
 // Flags set by the handlers, taken (read and cleared) by the main loop.
-// SIGINT since the last look (the break key typed, or the signal sent
-// from outside), and how many times meanwhile the terminal showed the key
-// typed ("^C"), in the modes the program had set then.
+// How many SIGINTs since the last look (the break key typed, or the signal
+// sent from outside: the kernel sends one signal for presses it takes
+// before the program has been given the first), and how many times
+// meanwhile the terminal showed the key typed ("^C"), in the modes the
+// program had set then. With `quiet` (modes that do not echo), taking an
+// interrupt while the terminal echoes the break key sets those modes from
+// then on, as changeModes() does; the presses it echoed before are counted.
 struct Interrupt {
-  bool asked = false;
+  int asked = 0;
   int echoed = 0;
 };
-Interrupt takeInterrupt();
+Interrupt takeInterrupt(const termios* quiet = nullptr);
 bool takeRedraw();
 // Whether the run came back from a stop since the last call.
 bool takeResumed();
