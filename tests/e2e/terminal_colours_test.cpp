@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: MIT
 // The PC palette on a terminal that answers the program's colour questions:
 // a terminal with a palette of its own gets it back at every end of the run
-// (the last answer, the break key, SIGTERM, SIGHUP, SIGTERM twice, a signal
-// that ends at once, a stop then an end, keys typed ahead of the answers),
+// (the last answer, the break key, SIGTERM, SIGHUP, SIGTERM twice, back to
+// back or the second once the first is taken while the end is held up, a
+// signal that ends at once, a stop then an end, keys typed ahead of the
+// answers),
 // one that answers only the device attributes gets its colours reset, and
 // the answers never become typed keys, whenever and however they come: late,
 // cut in parts far apart, far too long, unasked.
 #include <fcntl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -114,7 +118,48 @@ std::optional<int> pressKeysUntilExit(pty::Program& terminal) {
   return terminal.waitForExit();
 }
 
-enum class End { LastAnswer, BreakKey, Term, Hup, TermTwice, Quit, StopThenTerm, TypedAhead };
+// The bytes the process has read so far.
+std::uint64_t bytesRead(pid_t pid) {
+  const std::string io = readWholeFile("/proc/" + std::to_string(pid) + "/io").value_or("");
+  const std::size_t at = io.find("rchar:");
+  return at == std::string::npos ? 0 : std::stoull(io.substr(at + 6));
+}
+
+// Sends `sig` and waits until the program has taken it: two pending are one.
+::testing::AssertionResult signalTaken(pty::Program& terminal, int sig) {
+  terminal.signal(sig);
+  const std::uint64_t bit = std::uint64_t{1} << (sig - 1);
+  for (const auto end = pty::Clock::now() + pty::Program::kDeadline; pty::Clock::now() < end;) {
+    if ((signalMask(terminal.pid(), "ShdPnd") & bit) == 0 &&
+        (signalMask(terminal.pid(), "SigPnd") & bit) == 0)
+      return ::testing::AssertionSuccess();
+    terminal.waitForExit(Milliseconds(2), pty::Output::LeftUnread);
+  }
+  return ::testing::AssertionFailure() << "signal " << sig << " never taken";
+}
+
+// The terminal's output stopped (XOFF, as after Ctrl+S) or started again,
+// from the program's side, where the flow is held.
+::testing::AssertionResult setOutputFlow(const pty::Program& terminal, int action) {
+  const int fd = ::open(terminal.tty().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return ::testing::AssertionFailure() << "cannot open " << terminal.tty();
+  const int done = ::tcflow(fd, action);
+  ::close(fd);
+  if (done != 0) return ::testing::AssertionFailure() << "tcflow failed";
+  return ::testing::AssertionSuccess();
+}
+
+enum class End {
+  LastAnswer,
+  BreakKey,
+  Term,
+  Hup,
+  TermTwice,
+  TermAgainHeldUp,
+  Quit,
+  StopThenTerm,
+  TypedAhead
+};
 
 struct EndCase {
   const char* name;
@@ -167,6 +212,29 @@ TEST_P(TerminalColoursEnd, TheTerminalsOwnPaletteComesBack) {
       // Back to back, as timeout(1) signals the program and then its group.
       if (c.end == End::TermTwice) terminal.signal(SIGTERM);
       break;
+    case End::TermAgainHeldUp: {
+      // The output stopped before a key is typed: its echo waits, and with
+      // it the run, until the first SIGTERM gives the output its last
+      // chance (a second) and the second, taken apart once the first is,
+      // cuts it short. The output then takes again: the end that follows,
+      // undo codes and all, is the second signal's.
+      ASSERT_TRUE(setOutputFlow(terminal, TCOOFF));
+      const std::uint64_t readBefore = bytesRead(terminal.pid());
+      terminal.send("1");
+      // The key read, and a wait with no end: its echo's, the key wait
+      // being out of reach until the echo is out.
+      bool held = false;
+      for (const auto end = pty::Clock::now() + pty::Program::kDeadline;
+           !held && pty::Clock::now() < end;) {
+        held = bytesRead(terminal.pid()) != readBefore && waitsForKeys(terminal.pid());
+        if (!held) terminal.waitForExit(Milliseconds(2), pty::Output::LeftUnread);
+      }
+      ASSERT_TRUE(held) << "the key was never read";
+      EXPECT_TRUE(signalTaken(terminal, SIGTERM));
+      EXPECT_TRUE(signalTaken(terminal, SIGTERM));
+      ASSERT_TRUE(setOutputFlow(terminal, TCOON));
+      break;
+    }
     case End::StopThenTerm: {
       terminal.send("12");
       ASSERT_TRUE(terminal.waitFor("12", pcPaletteEnd(terminal.output())));
@@ -212,6 +280,8 @@ INSTANTIATE_TEST_SUITE_P(, TerminalColoursEnd,
                                            EndCase{"Term", End::Term, 128 + SIGTERM},
                                            EndCase{"Hup", End::Hup, 128 + SIGHUP},
                                            EndCase{"TermTwice", End::TermTwice, 128 + SIGTERM},
+                                           EndCase{"TermAgainHeldUp", End::TermAgainHeldUp,
+                                                   128 + SIGTERM},
                                            EndCase{"Quit", End::Quit, 128 + SIGQUIT},
                                            EndCase{"StopThenTerm", End::StopThenTerm,
                                                    128 + SIGTERM},
