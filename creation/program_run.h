@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// One run of the program on a console, as both entries (the terminal
-// program and the web page) run it: the flow from the title to its end,
+// One run of the program on a console, as every entry (the terminal
+// program, the web page, the Windows console) runs it: the flow from the
+// title to its end,
 // where every way it ends arrives as RunEnded or as memory running out.
 #pragma once
 
