@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // One run of the program on a console, as every entry (the terminal
 // program, the web page, the Windows console) runs it: the flow from the
-// title to its end,
-// where every way it ends arrives as RunEnded or as memory running out.
+// title to its end, where every way it ends arrives as RunEnded or as
+// memory running out.
 #pragma once
 
 #include <string>
