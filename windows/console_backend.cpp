@@ -244,7 +244,7 @@ void ConsoleBackend::takeRecords() {
   for (DWORD i = 0; i < read; ++i) {
     const INPUT_RECORD& record = records[i];
     if (record.EventType == KEY_EVENT) {
-      if (const std::optional<ConsoleKey> key = consoleKey(record.Event.KeyEvent))
+      if (const std::optional<ConsoleKey> key = recordKeys_.of(record.Event.KeyEvent))
         for (int n = 0; n < key->count; ++n) queue_->push(key->key);
     } else if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
       resized_ = true;

@@ -102,6 +102,7 @@ class ConsoleBackend final : public Backend, private KeySource {
   // The keys: the queue for records and lines, or the redirected input.
   std::unique_ptr<KeyReader> reader_;
   KeyQueue* queue_ = nullptr;
+  ConsoleKeys recordKeys_;  // the key records, one after the other
   bool oneKey_ = false;  // the line mode reads one key record meanwhile
   Counts counts_;
 };

@@ -71,12 +71,7 @@ std::optional<Key> keyOf(const KEY_EVENT_RECORD& record) {
   const bool alt = (state & kAlt) != 0;
   const bool shift = (state & SHIFT_PRESSED) != 0;
 
-  if (!record.bKeyDown) {
-    // Alt held while digits are typed on the keypad: the character they
-    // make comes with Alt's release.
-    if (vk == VK_MENU && c != 0) return typedCharacter(c);
-    return std::nullopt;
-  }
+  if (!record.bKeyDown) return std::nullopt;
   if (isModifierAlone(vk)) return std::nullopt;
 
   for (const NamedKey& named : kNamedKeys) {
@@ -106,9 +101,46 @@ std::optional<Key> keyOf(const KEY_EVENT_RECORD& record) {
   return typedCharacter(c);
 }
 
+// A key of the keypad's digits: VK_NUMPAD0-9 with Num Lock on, the grey
+// keys' codes without the enhanced flag with it off.
+bool isKeypadDigit(const KEY_EVENT_RECORD& record) {
+  const WORD vk = record.wVirtualKeyCode;
+  if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return true;
+  if ((record.dwControlKeyState & ENHANCED_KEY) != 0) return false;
+  switch (vk) {
+    case VK_INSERT: case VK_END: case VK_DOWN: case VK_NEXT: case VK_LEFT: case VK_CLEAR:
+    case VK_RIGHT: case VK_HOME: case VK_UP: case VK_PRIOR:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
-std::optional<ConsoleKey> consoleKey(const KEY_EVENT_RECORD& record) {
+std::optional<ConsoleKey> ConsoleKeys::of(const KEY_EVENT_RECORD& record) {
+  const WORD vk = record.wVirtualKeyCode;
+  if (!record.bKeyDown) {
+    // Alt held while digits are typed on the keypad: the character they
+    // make comes with Alt's release. Wine also gives Alt's release the
+    // character of a key pressed with Alt, already taken as Alt with it.
+    if (vk != VK_MENU) return std::nullopt;
+    const bool madeOnTheKeypad = keypadDigitsWithAlt_;
+    keypadDigitsWithAlt_ = false;
+    if (!madeOnTheKeypad || record.uChar.UnicodeChar == 0) return std::nullopt;
+    const std::optional<Key> key = typedCharacter(record.uChar.UnicodeChar);
+    if (!key) return std::nullopt;
+    return ConsoleKey{*key, 1};
+  }
+  if (isModifierAlone(vk)) return std::nullopt;
+  const bool alt = (record.dwControlKeyState & kAlt) != 0;
+  const bool ctrl = (record.dwControlKeyState & kCtrl) != 0;
+  if (alt && !ctrl && isKeypadDigit(record)) {
+    // A digit of a character's number: nothing yet.
+    keypadDigitsWithAlt_ = true;
+    return std::nullopt;
+  }
+  keypadDigitsWithAlt_ = false;
   const std::optional<Key> key = keyOf(record);
   if (!key) return std::nullopt;
   const int count = record.bKeyDown && record.wRepeatCount > 1 ? record.wRepeatCount : 1;

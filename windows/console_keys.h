@@ -17,7 +17,9 @@
 //   Ctrl and Alt together with a character      the character: AltGr, which
 //                                                Windows reports as both
 //   Ctrl+Break (VK_CANCEL), Ctrl+Pause          the break key
-//   Alt released after digits on the keypad     the character they made
+//   Alt released after digits on the keypad     the character they made (the
+//     typed with Alt held                        digits themselves give
+//                                                nothing)
 //   Shift, Ctrl, Alt, the locks alone, keys     nothing
 //     released, a character the code page has
 //     not
@@ -43,7 +45,16 @@ struct ConsoleKey {
   int count = 1;  // the record's repeat count: a held key comes as one record
 };
 
-std::optional<ConsoleKey> consoleKey(const KEY_EVENT_RECORD& record);
+// The records of one console, one after the other: a character made with
+// Alt and the keypad's digits comes with Alt's release, which only the
+// records before it tell apart from wine's echo of Alt with a key.
+class ConsoleKeys {
+ public:
+  std::optional<ConsoleKey> of(const KEY_EVENT_RECORD& record);
+
+ private:
+  bool keypadDigitsWithAlt_ = false;  // since Alt went down
+};
 
 // A line the console read with its own echo and editing (ReadConsoleW), as
 // the keys the editor takes: the line as the console showed it, a control

@@ -91,7 +91,11 @@ TEST(ConsoleKeys, EachRecordGivesItsKey) {
       {"Ctrl+PgDn", record(VK_NEXT, 0, kLeftCtrl), of(KeyCode::CtrlPageDown)},
       {"keypad 5, Num Lock off", record(VK_CLEAR, 0, kNone), of(KeyCode::Other)},
       {"Shift+Left", record(VK_LEFT, 0, kShift), of(KeyCode::Other)},
-      {"Alt+Up", record(VK_UP, 0, kLeftAlt), of(KeyCode::Other)},
+      {"Alt+Up, the grey key", record(VK_UP, 0, kLeftAlt | kEnhanced), of(KeyCode::Other)},
+      // With Alt, the keypad's keys are the digits of a character's number.
+      {"Alt with the keypad's 8, Num Lock off", record(VK_UP, 0, kLeftAlt), std::nullopt},
+      {"Alt with the keypad's 8, Num Lock on", record(VK_NUMPAD8, 0, kLeftAlt | kNumLock),
+       std::nullopt},
       {"F1", record(VK_F1, 0, kNone), of(KeyCode::Function, 1)},
       {"F12", record(VK_F12, 0, kNone), of(KeyCode::Function, 12)},
       {"Shift+F3", record(VK_F3, 0, kShift), of(KeyCode::ModifiedFunction, 3)},
@@ -111,12 +115,13 @@ TEST(ConsoleKeys, EachRecordGivesItsKey) {
       {"Alt alone", record(VK_MENU, 0, kLeftAlt), std::nullopt},
       {"Caps Lock", record(VK_CAPITAL, 0, kNone), std::nullopt},
       {"a released", record('A', L'a', kNone, false), std::nullopt},
-      // Alt and the keypad's digits: the character comes as Alt is released.
-      {"Alt+130 on the keypad", record(VK_MENU, L'é', kNone, false), ch(130)},
+      // Alt's release alone, carrying a character: wine's echo of Alt with
+      // a key (the records before it tell; see the sequences below).
+      {"Alt released with a character", record(VK_MENU, L'a', kNone, false), std::nullopt},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::optional<ConsoleKey> got = consoleKey(c.record);
+    const std::optional<ConsoleKey> got = ConsoleKeys{}.of(c.record);
     ASSERT_EQ(got.has_value(), c.key.has_value());
     if (got) {
       EXPECT_EQ(got->key, *c.key);
@@ -126,10 +131,60 @@ TEST(ConsoleKeys, EachRecordGivesItsKey) {
 }
 
 TEST(ConsoleKeys, AHeldKeyComesAsOftenAsItRepeated) {
-  const std::optional<ConsoleKey> got = consoleKey(record('7', L'7', kNone, true, 3));
+  const std::optional<ConsoleKey> got = ConsoleKeys{}.of(record('7', L'7', kNone, true, 3));
   ASSERT_TRUE(got);
   EXPECT_EQ(got->key, ch('7'));
   EXPECT_EQ(got->count, 3);
+}
+
+// Records one after the other, as the console gives them for one press:
+// Alt's release carries the character made with the keypad's digits, and,
+// under wine, the character of a key pressed with Alt, which was already
+// taken as Alt with it.
+TEST(ConsoleKeys, AltsReleaseTypesOnlyWhatTheKeypadMade) {
+  struct SequenceCase {
+    const char* name;
+    std::vector<KEY_EVENT_RECORD> records;
+    std::vector<Key> keys;
+  };
+  const SequenceCase cases[] = {
+      {"Alt+a as wine gives it: the release's a is not typed again",
+       {record(VK_MENU, 0, kLeftAlt), record('A', L'a', kLeftAlt),
+        record(VK_MENU, L'a', kNone, false), record('A', 0, kNone, false)},
+       {of(KeyCode::Alt, 'a')}},
+      {"Alt+130 on the keypad, Num Lock on",
+       {record(VK_MENU, 0, kLeftAlt), record(VK_NUMPAD1, 0, kLeftAlt | kNumLock),
+        record(VK_NUMPAD1, 0, kLeftAlt | kNumLock, false),
+        record(VK_NUMPAD3, 0, kLeftAlt | kNumLock), record(VK_NUMPAD0, 0, kLeftAlt | kNumLock),
+        record(VK_MENU, L'é', kNumLock, false)},
+       {ch(130)}},
+      {"Alt+130 on the keypad, Num Lock off (the grey keys' codes)",
+       {record(VK_MENU, 0, kLeftAlt), record(VK_END, 0, kLeftAlt), record(VK_NEXT, 0, kLeftAlt),
+        record(VK_INSERT, 0, kLeftAlt), record(VK_MENU, L'é', kNone, false)},
+       {ch(130)}},
+      {"the grey End with Alt is no digit",
+       {record(VK_MENU, 0, kLeftAlt), record(VK_END, 0, kLeftAlt | kEnhanced),
+        record(VK_MENU, L'x', kNone, false)},
+       {of(KeyCode::Other)}},
+      {"a key after the digits: the release types nothing",
+       {record(VK_MENU, 0, kLeftAlt), record(VK_NUMPAD6, 0, kLeftAlt | kNumLock),
+        record('B', L'b', kLeftAlt), record(VK_MENU, L'b', kNone, false)},
+       {of(KeyCode::Alt, 'b')}},
+      {"digits, then a second Alt+a: each release on its own",
+       {record(VK_MENU, 0, kLeftAlt), record(VK_NUMPAD6, 0, kLeftAlt | kNumLock),
+        record(VK_NUMPAD5, 0, kLeftAlt | kNumLock), record(VK_MENU, L'A', kNumLock, false),
+        record(VK_MENU, 0, kLeftAlt), record('A', L'a', kLeftAlt),
+        record(VK_MENU, L'a', kNone, false)},
+       {ch('A'), of(KeyCode::Alt, 'a')}},
+  };
+  for (const SequenceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConsoleKeys keys;
+    std::vector<Key> got;
+    for (const KEY_EVENT_RECORD& r : c.records)
+      if (const std::optional<ConsoleKey> key = keys.of(r)) got.push_back(key->key);
+    EXPECT_EQ(got, c.keys);
+  }
 }
 
 struct LineCase {
