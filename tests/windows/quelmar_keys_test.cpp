@@ -71,8 +71,9 @@ TEST(QuelmarWindowsKeys, EveryEditingKeyOfTheConsoleEditsTheLine) {
       {"an accented letter", {T("1é5")}, "1é5", 14, false},
       {"a control letter shows as its glyph", {T("1"), K("ctrl+a")}, "1☺", 13, false},
       // Keys without an edit leave the line as it was.
-      {"Up, Page Down, F1, Ctrl+Enter",
-       {T("2"), K("Up"), K("Next"), K("F1"), K("ctrl+Return")}, "2", 12, false},
+      {"Up, Page Down, F1, Alt+A, Alt+5, Ctrl+Enter",
+       {T("2"), K("Up"), K("Next"), K("F1"), K("alt+a"), K("alt+5"), K("ctrl+Return")}, "2", 12,
+       false},
   };
   WineConsole quelmar({quelmarExe().string()});
   ASSERT_TRUE(quelmar.waitForQuestion(kFirstPrompt));
