@@ -37,7 +37,10 @@ struct Span {
   int right;
 };
 
-std::vector<Span> rowSpans(const ConsoleRow& shown, const ConsoleRow& wanted) {
+// The spans of a row's changed cells; two changes join when the unchanged
+// cells between them are few and `budget`, what the update may still write
+// unchanged, has room for them.
+std::vector<Span> rowSpans(const ConsoleRow& shown, const ConsoleRow& wanted, int& budget) {
   std::vector<Span> spans;
   int column = 0;
   while (column < kScreenColumns) {
@@ -46,15 +49,12 @@ std::vector<Span> rowSpans(const ConsoleRow& shown, const ConsoleRow& wanted) {
       continue;
     }
     int last = column;
-    int next = column + 1;
-    int gap = 0;
-    for (; next < kScreenColumns; ++next) {
-      if (sameCell(shown[next], wanted[next])) {
-        if (++gap > kGapCells) break;
-      } else {
-        last = next;
-        gap = 0;
-      }
+    for (int next = column + 1; next < kScreenColumns; ++next) {
+      if (sameCell(shown[next], wanted[next])) continue;
+      const int gap = next - last - 1;
+      if (gap > kGapCells || gap > budget) break;
+      budget -= gap;
+      last = next;
     }
     spans.push_back({column, last});
     column = last + 1;
@@ -99,9 +99,10 @@ std::vector<CellRect> changedRects(const ConsoleGrid& shown, const ConsoleGrid& 
   // The rectangles that reach the row above, which a span of the same
   // columns extends.
   std::vector<std::size_t> open;
+  int budget = kUnchangedCellsPerUpdate;
   for (int row = 0; row < kScreenRows; ++row) {
     std::vector<std::size_t> reaching;
-    for (const Span& span : rowSpans(shown[row], wanted[row])) {
+    for (const Span& span : rowSpans(shown[row], wanted[row], budget)) {
       bool extended = false;
       for (std::size_t index : open) {
         CellRect& rect = rects[index];

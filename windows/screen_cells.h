@@ -12,9 +12,12 @@
 //
 // An update writes the cells that changed in as few rectangles as fit: the
 // changed cells of a row as one span, split where more than kGapCells
-// unchanged cells stand between two changes; a span with the same columns as
-// the one of the row above grows that rectangle downwards. So a whole screen
-// that changed is one rectangle, and a typed key writes its cell alone.
+// unchanged cells stand between two changes, or where the update has
+// already written kUnchangedCellsPerUpdate unchanged cells to join spans (so
+// that no update writes more than that beyond what changed); a span with
+// the same columns as the one of the row above grows that rectangle
+// downwards. So a whole screen that changed is one rectangle, and a typed key
+// writes its cell alone.
 #pragma once
 
 #include <windows.h>
@@ -28,6 +31,7 @@ using ConsoleRow = std::array<CHAR_INFO, kScreenColumns>;
 using ConsoleGrid = std::array<ConsoleRow, kScreenRows>;
 
 inline constexpr int kGapCells = 8;
+inline constexpr int kUnchangedCellsPerUpdate = 8;
 
 // How the cells are coloured: the PC colours, or without colour (NO_COLOR)
 // all light grey on black, where blinking alone tells cells apart.

@@ -9,8 +9,9 @@ namespace windows_limits {
 
 // Cells written for one typed key beyond the cells that changed. The
 // backend writes a row's changed cells as one span, joining two changes
-// with up to 8 unchanged cells between them (one call instead of two), and
-// grows a rectangle down over rows with the same span.
+// with up to 8 unchanged cells between them (one call instead of two) while
+// the update has written fewer than 8 unchanged cells in all, and grows a
+// rectangle down over rows with the same span.
 inline constexpr int kCellsBeyondChangedPerKey = 8;
 // Start-up to the whole first screen against a minimal C console program
 // under the same wine (median of the runs each).

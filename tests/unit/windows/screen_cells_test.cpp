@@ -80,6 +80,12 @@ TEST(ConsoleRects, OnlyWhatChangedIsWrittenInFewRectangles) {
        {{1, 5}, {2, 7}}, {{1, 5, 1, 5}, {2, 7, 2, 7}}},
       {"a row between breaks the rectangle", {{1, 5}, {3, 5}}, {{1, 5, 1, 5}, {3, 5, 3, 5}}},
       {"the last cell", {{24, 79}}, {{24, 79, 24, 79}}},
+      {"joins stop once the update has written its unchanged cells",
+       {{6, 0}, {6, 5}, {6, 10}, {6, 15}},
+       {{6, 0, 6, 10}, {6, 15, 6, 15}}},
+      {"labels 7 blanks apart: the first two joined, then each alone",
+       {{24, 0}, {24, 8}, {24, 16}, {24, 24}},
+       {{24, 0, 24, 8}, {24, 16, 24, 16}, {24, 24, 24, 24}}},
   };
   for (const RectCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -88,8 +94,9 @@ TEST(ConsoleRects, OnlyWhatChangedIsWrittenInFewRectangles) {
     for (const Change& change : c.changes) wanted[change.row][change.column].Char.UnicodeChar = L'x';
     const std::vector<CellRect> rects = changedRects(shown, wanted);
     EXPECT_EQ(rects, c.rects);
-    // The cells written are the changed ones and at most the gaps between.
-    EXPECT_LE(cellsIn(rects), static_cast<int>(c.changes.size()) + kGapCells * static_cast<int>(rects.size()));
+    // The cells written are the changed ones and at most the update's
+    // unchanged cells.
+    EXPECT_LE(cellsIn(rects), static_cast<int>(c.changes.size()) + kUnchangedCellsPerUpdate);
   }
 }
 
