@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../e2e/processes.h"
 #include "creation/program_flow.h"
 #include "quelmar_play.h"
 #include "wine_console.h"

@@ -23,8 +23,8 @@ TEST(QuelmarWindowsLines, APassInPlainLinesToTheFarewell) {
   ASSERT_TRUE(quelmar.waitForQuestion("Dextérité "));
   const unsigned long mode = std::stoul(quelmar.lastDump().fact("input-mode"), nullptr, 16);
   EXPECT_EQ(mode & kLineInput, kLineInput) << "not the console's line input";
-  ASSERT_TRUE(play(quelmar, followedBy(passToFinalMenu(kTens, "2", "1"),
-                                       {{std::string(kFinalQuestion), "1"}})));
+  ASSERT_TRUE(play(quelmar, toFinalMenu(kTens, "2", "1") +
+                                Answers{{std::string(kFinalQuestion), "1"}}));
   EXPECT_EQ(quelmar.waitForExit(), 0u);
   const std::optional<ConsoleDump> left = quelmar.after();
   ASSERT_TRUE(left);

@@ -14,35 +14,8 @@ namespace e2e::windows {
   return ::testing::AssertionSuccess();
 }
 
-Answers followedBy(Answers first, const Answers& second) {
-  first.insert(first.end(), second.begin(), second.end());
-  return first;
-}
-
-Answers purchaseAnswers(const std::vector<std::string>& values) {
-  Answers answers;
-  for (std::size_t i = 0; i < values.size(); ++i)
-    answers.emplace_back(kAttributePrompts[i], values[i]);
-  return answers;
-}
-
-Answers passToLevelMenu(const std::vector<std::string>& values, const std::string& race,
-                        const std::string& adjust) {
-  Answers answers = purchaseAnswers(values);
-  answers.emplace_back(std::string(kRaceQuestion), race);
-  answers.emplace_back(std::string(kAdjustQuestion), adjust);
-  return answers;
-}
-
-Answers passToFinalMenu(const std::vector<std::string>& values, const std::string& race,
-                        const std::string& adjust) {
-  Answers answers = passToLevelMenu(values, race, adjust);
-  answers.emplace_back(std::string(kLevelQuestion), "2");
-  return answers;
-}
-
 Answers passToFarewell() {
-  return followedBy(passToLevelMenu(kTens, "0", "2"), {{std::string(kLevelQuestion), "3"}});
+  return toLevelMenu(kTens, "0", "2") + Answers{{std::string(kLevelQuestion), "3"}};
 }
 
 Golden steadyAfterTheEnd(const Golden& golden) {

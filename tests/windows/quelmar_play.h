@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Quelmar played in a wine console as the tmux tests play it in a pane: the
-// same questions (tests/e2e/scenario.h), the same answers, the same golden
+// same questions and answers (tests/e2e/answers.h), the same golden
 // screens; and the end of a run as the Windows console shows it.
 #pragma once
 
@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "../e2e/pane_snapshot.h"
-#include "../e2e/scenario.h"
+#include "../e2e/answers.h"
 #include "wine_console.h"
 
 namespace e2e::windows {
@@ -18,16 +18,6 @@ namespace e2e::windows {
 // Waits for each question in turn and types its line.
 ::testing::AssertionResult play(WineConsole& quelmar, const Answers& answers);
 
-// The answers of the first list, then those of the second.
-Answers followedBy(Answers first, const Answers& second);
-
-// The six attributes of the purchase answered with these values.
-Answers purchaseAnswers(const std::vector<std::string>& values);
-// A whole pass up to the level menu, and up to the final menu below the sheet.
-Answers passToLevelMenu(const std::vector<std::string>& values, const std::string& race,
-                        const std::string& adjust);
-Answers passToFinalMenu(const std::vector<std::string>& values, const std::string& race,
-                        const std::string& adjust);
 // A whole pass that ends at the level menu with "3": the farewell.
 Answers passToFarewell();
 

@@ -21,7 +21,7 @@ namespace {
 TEST(QuelmarWindowsScreens, AWholePassFromTheTitleToTheFarewell) {
   WineConsole quelmar({quelmarExe().string()});
   EXPECT_TRUE(quelmar.waitForGolden(Golden::fixture("title_first_prompt.screen")));
-  ASSERT_TRUE(play(quelmar, passToFinalMenu(kTens, "2", "1")));
+  ASSERT_TRUE(play(quelmar, toFinalMenu(kTens, "2", "1")));
   EXPECT_TRUE(quelmar.waitForGolden(Golden::fixture("sheet_human_final_menu.screen")));
   quelmar.typeLine("1");
   EXPECT_EQ(quelmar.waitForExit(), 0u);
@@ -31,13 +31,13 @@ TEST(QuelmarWindowsScreens, AWholePassFromTheTitleToTheFarewell) {
 
 TEST(QuelmarWindowsScreens, SixAnswersGiveTheTotalThenTheRaceMenu) {
   WineConsole quelmar({quelmarExe().string()});
-  ASSERT_TRUE(play(quelmar, purchaseAnswers({"15", "14", "13", "11", "10", "10"})));
+  ASSERT_TRUE(play(quelmar, purchase({"15", "14", "13", "11", "10", "10"})));
   EXPECT_TRUE(quelmar.waitForGolden(Golden::fixture("purchase_total_race_menu.screen")));
 }
 
 TEST(QuelmarWindowsScreens, TheLevelLinesScrollTheWindowUpToTheLevelMenu) {
   WineConsole quelmar({quelmarExe().string()});
-  ASSERT_TRUE(play(quelmar, passToLevelMenu({"12", "18", "3", "7", "16", "9"}, "2", "2")));
+  ASSERT_TRUE(play(quelmar, toLevelMenu({"12", "18", "3", "7", "16", "9"}, "2", "2")));
   EXPECT_TRUE(quelmar.waitForGolden(Golden::fixture("creation_level_lines_menu.screen")));
 }
 
@@ -49,13 +49,13 @@ TEST(QuelmarWindowsScreens, EachRoadToANewPassWritesBelowAndScrollsTheWindow) {
   };
   const Case cases[] = {
       {"9 at the race menu",
-       followedBy(purchaseAnswers(kTens), {{std::string(kRaceQuestion), "9"}}),
+       purchase(kTens) + Answers{{std::string(kRaceQuestion), "9"}},
        "restart_race_menu.screen"},
       {"1 at the level menu",
-       followedBy(passToLevelMenu(kTens, "2", "2"), {{std::string(kLevelQuestion), "1"}}),
+       toLevelMenu(kTens, "2", "2") + Answers{{std::string(kLevelQuestion), "1"}},
        "restart_level_menu.screen"},
       {"2 at the final menu",
-       followedBy(passToFinalMenu(kTens, "2", "1"), {{std::string(kFinalQuestion), "2"}}),
+       toFinalMenu(kTens, "2", "1") + Answers{{std::string(kFinalQuestion), "2"}},
        "restart_final_menu.screen"},
   };
   for (const Case& c : cases) {
@@ -68,7 +68,7 @@ TEST(QuelmarWindowsScreens, EachRoadToANewPassWritesBelowAndScrollsTheWindow) {
 
 TEST(QuelmarWindowsScreens, TheSylphelinSheet) {
   WineConsole quelmar({quelmarExe().string()});
-  ASSERT_TRUE(play(quelmar, passToFinalMenu(kTens, "6", "1")));
+  ASSERT_TRUE(play(quelmar, toFinalMenu(kTens, "6", "1")));
   EXPECT_TRUE(quelmar.waitForGolden(Golden::fixture("sheet_sylphelin_final_menu.screen")));
 }
 
@@ -89,7 +89,7 @@ Golden inGrey(const Golden& golden) {
 
 TEST(QuelmarWindowsScreens, NoColorKeepsTheTextAndTheBlinkingInLightGrey) {
   WineConsole quelmar({quelmarExe().string()}, {.environment = {{"NO_COLOR", "1"}}});
-  ASSERT_TRUE(play(quelmar, purchaseAnswers({"15", "14", "13", "11", "10", "10"})));
+  ASSERT_TRUE(play(quelmar, purchase({"15", "14", "13", "11", "10", "10"})));
   EXPECT_TRUE(quelmar.waitForGolden(inGrey(Golden::fixture("purchase_total_race_menu.screen"))));
 }
 
@@ -115,7 +115,7 @@ TEST(QuelmarWindowsScreens, CtrlTShowsTheLegendOnRow25ThroughTheSheet) {
   EXPECT_TRUE(quelmar.waitForGolden(Golden::fixture("keys_legend.screen")));
   // The line goes on where it was, and the legend stays to the sheet.
   quelmar.typeLine("0");
-  Answers rest = passToFinalMenu(kTens, "0", "2");
+  Answers rest = toFinalMenu(kTens, "0", "2");
   rest.erase(rest.begin());
   ASSERT_TRUE(play(quelmar, rest));
   ASSERT_TRUE(quelmar.waitForQuestion(kFinalQuestion));

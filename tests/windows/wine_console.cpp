@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "../e2e/answers.h"
 #include "../e2e/processes.h"
 
 extern char** environ;
@@ -533,18 +534,10 @@ PaneSnapshot WineConsole::screen() {
 }
 
 ::testing::AssertionResult WineConsole::waitForQuestion(std::string_view prompt) {
-  const std::vector<std::string> glyphs = splitGlyphs(prompt);
+  const std::string wanted(prompt);
   return waitForDump(
-      [&](const ConsoleDump& now) {
-        const PaneSnapshot screen = now.snapshot();
-        const int start = screen.cursorColumn() - static_cast<int>(glyphs.size());
-        if (!screen.cursorVisible() || start < 1 || screen.cursorColumn() > kColumns) return false;
-        for (std::size_t k = 0; k < glyphs.size(); ++k)
-          if (screen.cell(screen.cursorRow(), start + static_cast<int>(k)).glyph != glyphs[k])
-            return false;
-        return true;
-      },
-      "the question \"" + std::string(prompt) + "\"");
+      [&](const ConsoleDump& now) { return waitsAtQuestion(now.snapshot(), wanted); },
+      "the question \"" + wanted + "\"");
 }
 
 ::testing::AssertionResult WineConsole::waitForRow(int row, std::string_view text) {
